@@ -8,7 +8,9 @@ void Log::Debug(std::string_view line) {
   if (debugEnabled_) Write(LogLevel::Debug, line);
 }
 
-void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Error(std::string_view line) {
+  Write(LogLevel::Error, line);
+}
 
 void Log::Write(LogLevel level, std::string_view line) {
   if (sink_) {

@@ -1,0 +1,163 @@
+#pragma once
+// The engine runs one game: the loaded scene and the objects kept across loads, their
+// behaviours, physics, timed routines, time, input and the platform services.
+//
+// One frame, in this order (the behaviours rely on it):
+//   1. input: the pointer's edges for this frame;
+//   2. pending Start steps;
+//   3. physics: for each whole 0.02 s step of scaled time: FixedUpdate, one world step, the
+//      contacts found, then pending Start steps;
+//   4. Update, then the routines waiting for seconds or the next frame, then delayed removals;
+//   5. drawing, then the routines waiting for the end of the frame;
+//   6. removal of the objects marked for it, then a requested scene load.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/camera.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/pointer.h"
+#include "platform/random.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace qv {
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- the frame
+  /// Runs one frame of `realSeconds` (clamped to 1/3 s, then scaled).
+  void Frame(float realSeconds);
+  /// Called at step 5 of every frame (the renderer draws here).
+  void SetDrawHook(std::function<void()> draw) { draw_ = std::move(draw); }
+  /// Called at step 1 of every frame (the input backend polls here).
+  void SetInputHook(std::function<void()> poll) { poll_ = std::move(poll); }
+
+  // ---- scenes
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  /// Loads `name` at the end of the current frame. An unknown name is an error line, no load.
+  void LoadScene(std::string_view name);
+  /// Loads `name` now (outside a frame: at start-up, in tests and tools).
+  bool LoadSceneNow(std::string_view name);
+  Scene& ActiveScene() { return *active_; }
+
+  // ---- objects
+  /// A new empty object in the loaded scene (or under `parent`).
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  /// Copies a template at a world position and rotation; runs the Awake of its behaviours.
+  GameObject& Instantiate(const Template& recipe, Vec3 position, float rotation,
+                          GameObject* parent = nullptr);
+  /// Marks `object` and everything below it for removal at the end of this frame, or after
+  /// `delaySeconds` of scaled time.
+  void Destroy(GameObject& object, float delaySeconds = 0);
+  /// Removes now: the object reads as gone at once. Its memory is freed at the end of the frame,
+  /// so a behaviour that removes its own object may still return safely.
+  void DestroyImmediate(GameObject& object);
+  /// Keeps the object's root through scene loads.
+  void KeepAcrossLoads(GameObject& object);
+
+  // ---- finding
+  std::vector<GameObject*> FindWithTag(std::string_view tag) const;
+  GameObject* FindFirstWithTag(std::string_view tag) const;
+  GameObject* FindByName(std::string_view name) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (const Ref<Behaviour>& r : behaviours_)
+      if (Behaviour* b = r.get())
+        if (auto* t = dynamic_cast<T*>(b); t && b->Object().ActiveInHierarchy()) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType() const {
+    auto all = FindObjectsOfType<T>();
+    return all.empty() ? nullptr : all.front();
+  }
+  /// The first active camera.
+  Camera* MainCamera() const;
+
+  // ---- templates
+  const Template& AddTemplate(Template recipe);
+  const Template* FindTemplate(std::string_view name) const;
+
+  // ---- services
+  Time& GetTime() { return time_; }
+  const Time& GetTime() const { return time_; }
+  Physics& GetPhysics() { return *physics_; }
+  RoutineScheduler& Routines() { return *routines_; }
+  Log& GetLog() { return log_; }
+  Random& GetRandom() { return random_; }
+  Pointer& GetPointer() { return pointer_; }
+  void SetScreenSize(float width, float height);
+  float ScreenWidth() const { return screenWidth_; }
+  float ScreenHeight() const { return screenHeight_; }
+
+  // ---- engine internal (called by GameObject and Behaviour)
+  void OnComponentAdded(GameObject& object, Component& component);
+  void OnActiveChanged(GameObject& object);
+  void OnBehaviourEnabledChanged(Behaviour& behaviour);
+
+ private:
+  struct DelayedRemoval {
+    Ref<GameObject> object;
+    double at;
+  };
+  GameObject& NewObject(Scene& scene, std::string name, GameObject* parent);
+  void BeginBuild() { ++building_; }
+  void EndBuild();
+  void WakeBehaviour(Behaviour& b);
+  void RunPendingStarts();
+  void PhysicsSteps();
+  void Dispatch(const ContactEvent& e);
+  void CallUpdates();
+  void FlushRemovals();
+  void RemoveNow(GameObject& object);
+  void Deactivate(GameObject& object);
+  void SwitchScene(const std::string& name);
+  void CompactBehaviours();
+
+  Time time_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<Physics> physics_;
+  Log log_;
+  Random random_;
+  Pointer pointer_;
+  float screenWidth_ = 1280;
+  float screenHeight_ = 720;
+  std::function<void()> draw_;
+  std::function<void()> poll_;
+
+  std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
+  std::map<std::string, Template, std::less<>> templates_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> kept_;
+  std::string pendingScene_;
+  bool sceneRequested_ = false;
+
+  ObjectId nextId_ = 1;
+  int building_ = 0;
+  double physicsAccumulator_ = 0;
+  std::vector<Ref<Behaviour>> behaviours_;  // in creation order
+  std::vector<Ref<Behaviour>> pendingAwake_;
+  std::vector<Ref<Behaviour>> pendingStarts_;
+  std::vector<Ref<GameObject>> removals_;
+  std::vector<DelayedRemoval> delayedRemovals_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<ContactEvent> contacts_;
+};
+
+}  // namespace qv
