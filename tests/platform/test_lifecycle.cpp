@@ -18,6 +18,7 @@ struct LifecycleCase {
   std::function<void(Headless&, Journal&)> act;
   Journal expected;
 };
+void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
 
 class Lifecycle : public ::testing::TestWithParam<LifecycleCase> {};
 

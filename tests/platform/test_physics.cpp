@@ -21,6 +21,7 @@ struct TriggerCase {
   bool otherIsTrigger;
   bool hasRigidbody;  // false: colliders alone, a static body of its own
 };
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerPairs : public ::testing::TestWithParam<TriggerCase> {};
 
@@ -105,6 +106,7 @@ struct PlatformCase {
   const char* name;
   BodyType platform;
 };
+void PrintTo(const PlatformCase& c, std::ostream* os) { *os << c.name; }
 
 class FastBullet : public ::testing::TestWithParam<PlatformCase> {};
 
