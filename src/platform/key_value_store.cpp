@@ -208,9 +208,16 @@ WriteFailure WriteThrough(const std::filesystem::path& file, const std::filesyst
   return {};
 }
 
-bool Exists(const std::filesystem::path& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+// An earlier copy stays: the first free name of BASE, BASE.2, BASE.3, ... is taken. Empty when
+// none is free, or when the folder cannot tell.
+std::string FreeCopyName(const std::string& base) {
+  constexpr int kMostCopies = 1000;
+  for (int n = 1; n <= kMostCopies; ++n) {
+    const std::string name = n == 1 ? base : base + "." + std::to_string(n);
+    struct stat info;
+    if (::lstat(name.c_str(), &info) != 0) return errno == ENOENT ? name : std::string();
+  }
+  return {};
 }
 
 }  // namespace
@@ -277,13 +284,11 @@ void KeyValueStore::Load() {
 }
 
 void KeyValueStore::SetAside(std::string_view problem) {
-  // An earlier copy stays: the first free name of .damaged, .damaged.2, .damaged.3, ... is taken.
-  const std::string base = file_.string() + std::string(kDamagedSuffix);
-  std::string copy = base;
-  for (int n = 2; Exists(copy); ++n) copy = base + "." + std::to_string(n);
-
   std::string line = "key-value store: " + file_.string() + " " + std::string(problem);
-  if (::rename(file_.c_str(), copy.c_str()) == 0) {
+  const std::string copy = FreeCopyName(file_.string() + std::string(kDamagedSuffix));
+  if (copy.empty()) {
+    line += "; could not set it aside (no free name for a copy)";
+  } else if (::rename(file_.c_str(), copy.c_str()) == 0) {
     line += "; set aside as " + copy;
   } else {
     line += std::string("; could not set it aside (") + std::strerror(errno) + ")";

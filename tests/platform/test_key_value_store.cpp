@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -266,6 +267,17 @@ TEST_F(KeyValueStoreTest, AWriterKilledMidWriteLeavesAValueItWrote) {
   }
   EXPECT_FALSE(fs::exists(folder_.Path() / "quorvin.store.damaged"));
   munmap(shared, sizeof(WriterProgress));
+}
+
+TEST(DefaultStoreFolder, IsThePerUserDataFolderOfTheGame) {
+  TempFolder data;
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string saved = before ? before : "";
+  setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  const fs::path folder = DefaultStoreFolder();
+  before ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(fs::weakly_canonical(folder),
+            fs::weakly_canonical(data.Path() / "quorvin" / "quorvin"));
 }
 
 }  // namespace
