@@ -135,8 +135,7 @@ std::string Parse(std::string_view text, Values& values) {
     const std::size_t equals = line.rfind('=');
     if (equals == std::string_view::npos) return where + "no '=' between key and value";
     std::string key;
-    if (!Unescape(line.substr(0, equals), key))
-      return where + "a key with a control character or a broken escape";
+    if (!Unescape(line.substr(0, equals), key)) return where + "a control character or bad escape";
     int value = 0;
     if (!ParseNumber(line.substr(equals + 1), value, error)) return where + "value " + error;
     if (!values.emplace(std::move(key), value).second) return where + "a key that appears twice";
@@ -208,6 +207,10 @@ WriteFailure WriteThrough(const std::filesystem::path& file, const std::filesyst
   return {};
 }
 
+std::filesystem::path TempPathOf(const std::filesystem::path& file) {
+  return file.string() + std::string(kTempSuffix);
+}
+
 // An earlier copy stays: the first free name of BASE, BASE.2, BASE.3, ... is taken. Empty when
 // none is free, or when the folder cannot tell.
 std::string FreeCopyName(const std::string& base) {
@@ -232,7 +235,7 @@ KeyValueStore::KeyValueStore(std::filesystem::path folder, Log& log)
     return;
   }
   // A writer that was stopped mid-write leaves its temporary file; the store file itself is whole.
-  ::unlink((file_.string() + std::string(kTempSuffix)).c_str());
+  ::unlink(TempPathOf(file_).c_str());
   Load();
 }
 
@@ -246,12 +249,7 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
-  const auto it = values_.find(key);
-  if (it == values_.end()) {
-    values_.emplace(std::string(key), value);
-  } else {
-    it->second = value;
-  }
+  values_.insert_or_assign(std::string(key), value);
   Save();
 }
 
@@ -297,8 +295,7 @@ void KeyValueStore::SetAside(std::string_view problem) {
 }
 
 void KeyValueStore::Save() {
-  const std::filesystem::path temp = file_.string() + std::string(kTempSuffix);
-  const WriteFailure failure = WriteThrough(file_, temp, folder_, Serialize(values_));
+  const WriteFailure failure = WriteThrough(file_, TempPathOf(file_), folder_, Serialize(values_));
   if (failure.step == nullptr) return;
   log_.Error("key-value store: could not " + std::string(failure.step) + " for " + file_.string() +
              " (" + std::strerror(failure.error) + "); the change holds only until the game ends");
