@@ -1,0 +1,31 @@
+#pragma once
+// Opens a web address with the system (the store pages, the rating page). Only absolute http and
+// https addresses with a host ever reach the system: anything else could start another program
+// or read a local file, so it is refused with one debug line.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/log.h"
+
+namespace qv {
+
+class AddressOpener {
+ public:
+  /// Hands an address to the system; true when the system took it.
+  using Backend = std::function<bool(const std::string&)>;
+
+  /// An empty backend opens addresses through SDL.
+  explicit AddressOpener(Log& log, Backend backend = {});
+
+  /// True when the address was handed on and the system took it. Failures are debug lines that
+  /// name the scheme, never the whole address, which may carry a token.
+  bool Open(std::string_view address);
+
+ private:
+  Log& log_;
+  Backend backend_;
+};
+
+}  // namespace qv

@@ -1,0 +1,50 @@
+#pragma once
+// The game's persistent integers by string key (progress, score, audio switches), kept in one
+// file. Every change is on disk when the call returns; a damaged file is set aside and the store
+// starts empty. Nothing here throws: failures go to the error log and the game plays on.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/log.h"
+
+namespace qv {
+
+class KeyValueStore {
+ public:
+  /// Opens the store in `folder`, creating the folder if it is missing.
+  KeyValueStore(std::filesystem::path folder, Log& log);
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  /// An absent key reads as 0, or as `fallback`.
+  int GetInt(std::string_view key) const { return GetInt(key, 0); }
+  int GetInt(std::string_view key, int fallback) const;
+  bool HasKey(std::string_view key) const;
+
+  /// Each change is written through before it returns. When the write fails the change still
+  /// holds for this run and one line goes to the error log.
+  void SetInt(std::string_view key, int value);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  void Load();
+  void SetAside(std::string_view problem);
+  void Save();
+
+  std::filesystem::path folder_;
+  std::filesystem::path file_;
+  Log& log_;
+  std::map<std::string, int, std::less<>> values_;
+};
+
+/// The per-user save folder of the game on this device.
+std::filesystem::path DefaultStoreFolder();
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/text_resources.h"
+#include "support/temp_folder.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextResourcesTest : public ::testing::Test {
+ protected:
+  void Write(const fs::path& path, std::string_view text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  }
+
+  TempFolder root_;
+  fs::path levels_ = root_.Path() / "levels";
+  TextResources resources_{levels_};
+};
+
+TEST_F(TextResourcesTest, ReadsTheWholeFileAndAMissingOneAsNone) {
+  const std::string big = "<map>\r\n" + std::string(20000, 'x') + "\n</map>";
+  Write(levels_ / "Level1.tmx", big);
+  fs::create_directories(levels_ / "Level3.tmx");
+
+  EXPECT_EQ(resources_.Load("Level1"), big);
+  EXPECT_EQ(resources_.PathOf("Level1"), levels_ / "Level1.tmx");
+  EXPECT_EQ(resources_.Load("Level2"), std::nullopt);
+  EXPECT_EQ(resources_.Load("Level3"), std::nullopt);
+}
+
+TEST_F(TextResourcesTest, AFileChangedBetweenLoadsReadsTheNewText) {
+  Write(levels_ / "Level7.tmx", "before");
+  ASSERT_EQ(resources_.Load("Level7"), "before");
+  Write(levels_ / "Level7.tmx", "after, and longer");
+  EXPECT_EQ(resources_.Load("Level7"), "after, and longer");
+}
+
+class UnsafeNameTest : public TextResourcesTest,
+                       public ::testing::WithParamInterface<std::string> {};
+
+// Every name would reach a file that exists, had it not been refused.
+TEST_P(UnsafeNameTest, ReadsAsNone) {
+  Write(levels_ / "Level1.tmx", "inside");
+  Write(levels_ / "sub" / "Level1.tmx", "below");
+  Write(levels_ / "a\\b.tmx", "backslash");
+  Write(levels_ / "...tmx", "dots");
+  Write(root_.Path() / "secret.tmx", "outside");
+
+  EXPECT_EQ(resources_.Load(GetParam()), std::nullopt);
+  EXPECT_TRUE(resources_.PathOf(GetParam()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
+                         ::testing::Values("", "../secret", "sub/Level1", "a\\b", "..",
+                                           std::string("Level1\0x", 8)));
+
+}  // namespace
+}  // namespace qv
