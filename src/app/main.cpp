@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/sdl/desktop.h"
 
@@ -18,7 +19,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  qv::Engine engine;
+  qv::EngineConfig config;
+  config.storeFolder = qv::DefaultStoreFolder();
+  config.resourceFolder = qv::AssetsFolder() / "levels";
+  qv::Engine engine(std::move(config));
   engine.RegisterScene("Home", [](qv::Engine& e) { e.CreateObject("Main Camera").Add<qv::Camera>(); });
   engine.LoadSceneNow("Home");
   return qv::Desktop::Run(engine, options);

@@ -37,9 +37,14 @@ Time& Behaviour::GetTime() const {
 
 // ---- Engine ------------------------------------------------------------------
 
-Engine::Engine()
+Engine::Engine(EngineConfig config)
     : routines_(std::make_unique<RoutineScheduler>(time_)),
       physics_(std::make_unique<Physics>()),
+      random_(config.seed),
+      store_(std::make_unique<KeyValueStore>(config.storeFolder, log_)),
+      resources_(config.resourceFolder),
+      opener_(log_, std::move(config.openAddress)),
+      services_(NullServices(log_)),
       active_(std::make_unique<Scene>("")),
       kept_(std::make_unique<Scene>("kept")) {}
 
@@ -49,6 +54,11 @@ Engine::~Engine() {
   active_.reset();
   kept_.reset();
   graveyard_.clear();
+}
+
+void Engine::SetServices(Services services) {
+  if (services.ads) services_.ads = std::move(services.ads);
+  if (services.social) services_.social = std::move(services.social);
 }
 
 void Engine::Frame(float realSeconds) {

@@ -18,22 +18,33 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/address_opener.h"
 #include "platform/behaviour.h"
 #include "platform/camera.h"
 #include "platform/game_object.h"
+#include "platform/key_value_store.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/pointer.h"
 #include "platform/random.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/text_resources.h"
 #include "platform/time.h"
 
 namespace qv {
 
+struct EngineConfig {
+  std::filesystem::path storeFolder;     // the key-value store's folder
+  std::filesystem::path resourceFolder;  // text resources ("Level7" is Level7.tmx here)
+  std::uint32_t seed = 1;
+  AddressOpener::Backend openAddress;    // empty: the system's
+};
+
 class Engine {
  public:
-  Engine();
+  explicit Engine(EngineConfig config);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -102,6 +113,12 @@ class Engine {
   Log& GetLog() { return log_; }
   Random& GetRandom() { return random_; }
   Pointer& GetPointer() { return pointer_; }
+  KeyValueStore& Store() { return *store_; }
+  const TextResources& Resources() const { return resources_; }
+  AddressOpener& Addresses() { return opener_; }
+  Services& GetServices() { return services_; }
+  /// Replaces the outside services (the desktop stand-ins, or fakes in tests).
+  void SetServices(Services services);
   void SetScreenSize(float width, float height);
   float ScreenWidth() const { return screenWidth_; }
   float ScreenHeight() const { return screenHeight_; }
@@ -130,11 +147,15 @@ class Engine {
   void SwitchScene(const std::string& name);
   void CompactBehaviours();
 
+  Log log_;
   Time time_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<Physics> physics_;
-  Log log_;
   Random random_;
+  std::unique_ptr<KeyValueStore> store_;
+  TextResources resources_;
+  AddressOpener opener_;
+  Services services_;
   Pointer pointer_;
   float screenWidth_ = 1280;
   float screenHeight_ = 720;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/assets.h"
+
 namespace qv {
 namespace {
 
@@ -14,8 +16,16 @@ std::filesystem::path MakeTempFolder() {
 
 }  // namespace
 
-Headless::Headless(Options options) : folder_(MakeTempFolder()) {
-  engine_.GetRandom().Seed(options.seed);
+Headless::Headless(Options options)
+    : folder_(MakeTempFolder()),
+      engine_(EngineConfig{folder_ / "store",
+                           options.resourceFolder.empty() ? AssetsFolder() / "levels" : options.resourceFolder,
+                           options.seed,
+                           // Headless runs never open a browser; the request is only logged.
+                           [this](const std::string&) {
+                             engine_.GetLog().Debug("headless: an address was not opened");
+                             return true;
+                           }}) {
   engine_.SetScreenSize(options.screenWidth, options.screenHeight);
 }
 

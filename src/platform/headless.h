@@ -19,6 +19,8 @@ class Headless {
     std::uint32_t seed = 1;
     float screenWidth = 1280;
     float screenHeight = 720;
+    /// Text resources; empty: the game's assets/levels.
+    std::filesystem::path resourceFolder;
   };
 
   Headless() : Headless(Options{}) {}
@@ -28,8 +30,9 @@ class Headless {
   Headless& operator=(const Headless&) = delete;
 
   Engine& GetEngine() { return engine_; }
-  /// A folder of its own, removed with the harness (the store lives here).
+  /// A folder of its own, removed with the harness; the store lives in Folder()/"store".
   const std::filesystem::path& Folder() const { return folder_; }
+  KeyValueStore& Store() { return engine_.Store(); }
 
   /// Registers `builder` as scene `name` and loads it at once.
   void Build(SceneBuilder builder, std::string name = "Test");

@@ -232,3 +232,20 @@ TEST(Engine, FindsActiveObjectsByTagAndBehaviourOnly) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(Headless, EachHarnessHasAFreshStoreAndTheSameSeed) {
+  Headless a, b;
+  a.Store().SetInt("Level", 7);
+  EXPECT_EQ(b.Store().GetInt("Level"), 0);
+  EXPECT_TRUE(a.Store().File().string().starts_with(a.Folder().string()));
+  EXPECT_EQ(a.GetEngine().GetRandom().Range(0, 1000000), b.GetEngine().GetRandom().Range(0, 1000000));
+  const auto folder = a.Folder();
+  { Headless c; }
+  EXPECT_TRUE(std::filesystem::exists(folder));
+}
+
+}  // namespace
+}  // namespace qv

@@ -103,7 +103,10 @@ class Screens : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(Screens, WorldAndScreenRoundTrip) {
   const ScreenCase& c = GetParam();
-  Headless h({.seed = 1, .screenWidth = c.width, .screenHeight = c.height});
+  Headless::Options options;
+  options.screenWidth = c.width;
+  options.screenHeight = c.height;
+  Headless h(options);
   Camera* cam = nullptr;
   h.Build([&](Engine& e) { cam = &e.CreateObject("camera").Add<Camera>(); });
   const Vec3 corner = cam->ScreenToWorld({0, 0});

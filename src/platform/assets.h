@@ -1,0 +1,12 @@
+#pragma once
+// Where the game's files are: the assets folder of the source tree when it is there (so a level
+// saved in the editor shows on the next restart without a rebuild), else the one beside the
+// program.
+
+#include <filesystem>
+
+namespace qv {
+
+std::filesystem::path AssetsFolder();
+
+}  // namespace qv
