@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "content/content.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/sdl/desktop.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   config.storeFolder = qv::DefaultStoreFolder();
   config.resourceFolder = qv::AssetsFolder() / "levels";
   qv::Engine engine(std::move(config));
-  engine.RegisterScene("Home", [](qv::Engine& e) { e.CreateObject("Main Camera").Add<qv::Camera>(); });
+  qv::content::RegisterAll(engine);
   engine.LoadSceneNow("Home");
   return qv::Desktop::Run(engine, options);
 }

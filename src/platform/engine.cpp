@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/animator.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/ui/ui.h"
+
 namespace qv {
 
 // ---- Behaviour ---------------------------------------------------------------
@@ -45,6 +49,7 @@ Engine::Engine(EngineConfig config)
       resources_(config.resourceFolder),
       opener_(log_, std::move(config.openAddress)),
       services_(NullServices(log_)),
+      audio_(std::make_unique<AudioBackend>()),
       active_(std::make_unique<Scene>("")),
       kept_(std::make_unique<Scene>("kept")) {}
 
@@ -56,6 +61,10 @@ Engine::~Engine() {
   graveyard_.clear();
 }
 
+void Engine::SetAudio(std::unique_ptr<AudioBackend> audio) {
+  if (audio) audio_ = std::move(audio);
+}
+
 void Engine::SetServices(Services services) {
   if (services.ads) services_.ads = std::move(services.ads);
   if (services.social) services_.social = std::move(services.social);
@@ -65,11 +74,13 @@ void Engine::Frame(float realSeconds) {
   time_.BeginFrame(realSeconds);
   if (poll_) poll_();
   pointer_.BeginFrame();
+  ui::ProcessInput(*this);
 
   RunPendingStarts();
   PhysicsSteps();
 
   CallUpdates();
+  UpdateAnimators(*this);
   routines_->ResumeFramePass();
   const double now = time_.Now();
   for (std::size_t i = 0; i < delayedRemovals_.size();) {

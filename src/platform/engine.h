@@ -3,11 +3,12 @@
 // behaviours, physics, timed routines, time, input and the platform services.
 //
 // One frame, in this order (the behaviours rely on it):
-//   1. input: the pointer's edges for this frame;
+//   1. input: the pointer's edges for this frame, then the interface's buttons;
 //   2. pending Start steps;
 //   3. physics: for each whole 0.02 s step of scaled time: FixedUpdate, one world step, the
 //      contacts found, then pending Start steps;
-//   4. Update, then the routines waiting for seconds or the next frame, then delayed removals;
+//   4. Update, then the animators, then the routines waiting for seconds or the next frame,
+//      then delayed removals;
 //   5. drawing, then the routines waiting for the end of the frame;
 //   6. removal of the objects marked for it, then a requested scene load.
 
@@ -35,11 +36,13 @@
 
 namespace qv {
 
+class AudioBackend;
+
 struct EngineConfig {
   std::filesystem::path storeFolder;     // the key-value store's folder
   std::filesystem::path resourceFolder;  // text resources ("Level7" is Level7.tmx here)
   std::uint32_t seed = 1;
-  AddressOpener::Backend openAddress;    // empty: the system's
+  AddressOpener::Backend openAddress;  // empty: the system's
 };
 
 class Engine {
@@ -117,6 +120,9 @@ class Engine {
   const TextResources& Resources() const { return resources_; }
   AddressOpener& Addresses() { return opener_; }
   Services& GetServices() { return services_; }
+  /// Where sound goes; a silent, recording backend until a device is set.
+  AudioBackend& Audio() { return *audio_; }
+  void SetAudio(std::unique_ptr<AudioBackend> audio);
   /// Replaces the outside services (the desktop stand-ins, or fakes in tests).
   void SetServices(Services services);
   void SetScreenSize(float width, float height);
@@ -156,6 +162,7 @@ class Engine {
   TextResources resources_;
   AddressOpener opener_;
   Services services_;
+  std::unique_ptr<AudioBackend> audio_;
   Pointer pointer_;
   float screenWidth_ = 1280;
   float screenHeight_ = 720;

@@ -18,14 +18,15 @@ std::filesystem::path MakeTempFolder() {
 
 Headless::Headless(Options options)
     : folder_(MakeTempFolder()),
-      engine_(EngineConfig{folder_ / "store",
-                           options.resourceFolder.empty() ? AssetsFolder() / "levels" : options.resourceFolder,
-                           options.seed,
-                           // Headless runs never open a browser; the request is only logged.
-                           [this](const std::string&) {
-                             engine_.GetLog().Debug("headless: an address was not opened");
-                             return true;
-                           }}) {
+      engine_(EngineConfig{
+          folder_ / "store",
+          options.resourceFolder.empty() ? AssetsFolder() / "levels" : options.resourceFolder,
+          options.seed,
+          // Headless runs never open a browser; the request is only logged.
+          [this](const std::string&) {
+            engine_.GetLog().Debug("headless: an address was not opened");
+            return true;
+          }}) {
   engine_.SetScreenSize(options.screenWidth, options.screenHeight);
 }
 

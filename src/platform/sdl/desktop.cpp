@@ -28,14 +28,15 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
     return 1;
   }
   SdlSession sdl;
-  sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.width, options.height,
+  sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!sdl.window) {
     engine.GetLog().Error(std::string("cannot open the window: ") + SDL_GetError());
     return 1;
   }
-  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  sdl.renderer =
+      SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl.renderer) {
     engine.GetLog().Error(std::string("cannot draw to the window: ") + SDL_GetError());
@@ -74,19 +75,27 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
-        case SDL_QUIT: running = false; break;
+        case SDL_QUIT:
+          running = false;
+          break;
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             SDL_GetRendererOutputSize(sdl.renderer, &drawW, &drawH);
             engine.SetScreenSize(static_cast<float>(drawW), static_cast<float>(drawH));
-          } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                     ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
             paused = true;
-          } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
+          } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                     ev.window.event == SDL_WINDOWEVENT_SHOWN) {
             paused = false;
           }
           break;
-        case SDL_APP_WILLENTERBACKGROUND: paused = true; break;
-        case SDL_APP_DIDENTERFOREGROUND: paused = false; break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          paused = true;
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          paused = false;
+          break;
         case SDL_KEYDOWN:
           if (ev.key.keysym.sym == SDLK_F11) {
             const bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -113,11 +122,13 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
           // Touch coordinates are normalised to the window.
-          pointer = {ev.tfinger.x * static_cast<float>(drawW), (1 - ev.tfinger.y) * static_cast<float>(drawH)};
+          pointer = {ev.tfinger.x * static_cast<float>(drawW),
+                     (1 - ev.tfinger.y) * static_cast<float>(drawH)};
           if (ev.type == SDL_FINGERDOWN) held = true;
           if (ev.type == SDL_FINGERUP) held = false;
           break;
-        default: break;
+        default:
+          break;
       }
     }
     const Uint64 now = SDL_GetPerformanceCounter();

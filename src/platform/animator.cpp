@@ -1,0 +1,7 @@
+#include "platform/animator.h"
+
+namespace qv {
+
+void UpdateAnimators(Engine&) {}
+
+}  // namespace qv
