@@ -314,14 +314,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds_[r.run_name.function_name].push_back(r.real_accumulated_time /
-                                                     static_cast<double>(r.iterations));
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.iterations <= 0) continue;
+      // An aggregate keeps the iteration count of its repetitions, so this holds for both.
+      const double seconds = r.real_accumulated_time / static_cast<double>(r.iterations);
+      if (r.run_type == Run::RT_Iteration)
+        seconds_[r.run_name.function_name].push_back(seconds);
+      else if (r.aggregate_name == "median")
+        medians_[r.run_name.function_name] = seconds;
+    }
   }
 
-  /// The median over repetitions of the seconds per iteration; 0 when it did not run.
+  /// Seconds per iteration, the median over repetitions; 0 when it did not run.
   double Seconds(const std::string& name) const {
+    // With --benchmark_report_aggregates_only the single runs never reach the reporter.
+    if (auto m = medians_.find(name); m != medians_.end()) return m->second;
     auto it = seconds_.find(name);
     if (it == seconds_.end()) return 0;
     std::vector<double> v = it->second;
@@ -332,6 +339,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, std::vector<double>> seconds_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace
