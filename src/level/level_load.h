@@ -1,0 +1,88 @@
+#pragma once
+// The level controller of the play scene: dresses the scene, reads which level to play, builds
+// it from its level file and places the side walls; then holds the counters that zombies,
+// bullets and the outcome rule share.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "level/level_file.h"
+#include "platform/engine.h"
+#include "platform/sprite.h"
+
+namespace qv {
+
+class UIManager;
+
+class LevelLoad : public Behaviour {
+ public:
+  std::optional<std::string> _Map;
+  float posX = 0;
+  float posY = 0;
+  std::string mapName;
+  int widthSize = 48;
+  int heighSize = 27;
+  float widthOffset = 0;
+  float heighOffset = 0;
+  const Template* platform = nullptr;
+  float originalX = 0;
+  float originalY = 0;
+  Ref<GameObject> verticalWall1;
+  Ref<GameObject> verticalWall2;
+  Ref<GameObject> _player;
+  const Template* _zombie = nullptr;
+  const Template* _box1 = nullptr;
+  const Template* _box2 = nullptr;
+  const Template* _box3 = nullptr;
+  const Template* _box5 = nullptr;
+  const Template* _box7 = nullptr;
+  const Template* _box4 = nullptr;
+  const Template* _platform3 = nullptr;
+  const Template* _box6 = nullptr;
+  const Template* _girl = nullptr;
+  const Template* _goalLock = nullptr;
+  const Template* _key = nullptr;
+  const Template* _circle = nullptr;
+  Ref<UIManager> _uiManager;
+
+  static Ref<LevelLoad> _instance;
+
+  int _zombieTotal = 0;
+  int _bulletTotal = 0;
+  int _zombieKilled = 0;
+  int _score = 0;
+
+  Ref<Sprite> _background;
+  std::array<std::string, 2> _bgSprite;
+  std::array<Ref<GameObject>, 2> _ground;
+
+  // What the last build did, for the level tool and the error log.
+  struct Placed {
+    std::string kind;  // the level file's kind word
+    Ref<GameObject> object;
+  };
+  std::vector<Placed> placed;
+  std::optional<LevelError> lastError;
+  bool wallsPlaced = false;
+
+  void Awake() override;
+  void Start() override;
+
+  /// Removes the loader's children, then builds the level again from `_Map`.
+  void LoadMap();
+  void UnloadCurrentMap();
+  /// Builds the level from `_Map`. False when it stopped at a failure (logged as FILE:LINE).
+  bool OnMapLoaded();
+
+  /// The resource name of the level being played ("Level7"), for messages.
+  std::string resourceName;
+
+ private:
+  bool Fail(int line, std::string message);
+  void Turn(GameObject& copy, float angle);
+  GameObject* Copy(const Template* recipe, const char* kind, Vec3 at);
+};
+
+}  // namespace qv

@@ -1,0 +1,117 @@
+#pragma once
+// A small play scene for level-building tests: a camera, a loader with plain templates (platform
+// and lock with a "pivot" one unit to their right), a shooter, walls and the ammunition row.
+// Level texts are written to a temporary folder as LevelN.tmx.
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "actors/zombie.h"
+#include "flow/ui_manager.h"
+#include "level/level_load.h"
+#include "platform/headless.h"
+#include "support/temp_folder.h"
+
+namespace qv::test {
+
+/// A map with a tile set and one "Elements" group holding `objects` (TMX object elements).
+inline std::string ElementsMap(const std::string& objects) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<map version=\"1.8\" width=\"48\" height=\"27\" tilewidth=\"20\" tileheight=\"20\">\n"
+         " <tileset firstgid=\"1\" name=\"sheet\" tilewidth=\"20\" tileheight=\"20\">\n"
+         "  <image source=\"sheet.png\" width=\"200\" height=\"200\"/>\n"
+         " </tileset>\n"
+         " <objectgroup id=\"2\" name=\"Elements\">\n" +
+         objects + " </objectgroup>\n</map>\n";
+}
+
+/// One object at (x, y) pixels with the given (name, value) properties in order.
+inline std::string Object(float x, float y,
+                          std::initializer_list<std::pair<const char*, const char*>> props) {
+  std::string s = "  <object x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+                  "\">\n   <properties>\n";
+  for (const auto& [n, v] : props)
+    s += std::string("    <property name=\"") + n + "\" value=\"" + v + "\"/>\n";
+  return s + "   </properties>\n  </object>\n";
+}
+
+struct LevelFixture {
+  TempFolder levels;
+  LogCapture logs;
+  std::unique_ptr<Headless> h;
+  LevelLoad* loader = nullptr;
+  UIManager* ui = nullptr;
+  GameObject* player = nullptr;
+  bool platformPivot = true;
+  bool lockPivot = true;
+
+  void Write(int n, const std::string& text) const {
+    std::ofstream(levels.Path() / ("Level" + std::to_string(n) + ".tmx")) << text;
+  }
+
+  /// Stores "Level" = n (unless n < 0), builds the scene and runs one frame, so the loader has
+  /// started and built the level.
+  void Play(int n = 1, float width = 1280, float height = 720) {
+    Headless::Options o;
+    o.screenWidth = width;
+    o.screenHeight = height;
+    o.resourceFolder = levels.Path();
+    h = std::make_unique<Headless>(o);
+    Engine& e = h->GetEngine();
+    e.GetLog().SetSink(logs.Sink());
+    if (n >= 0) e.Store().SetInt("Level", n);
+    auto plain = [&](const char* name, const char* tag = "Untagged") {
+      return &e.AddTemplate({name, [tag](GameObject& root) { root.SetTag(tag); }});
+    };
+    auto pivoted = [&](const char* name, const char* tag, bool withPivot) {
+      return &e.AddTemplate({name, [tag, withPivot](GameObject& root) {
+                               root.SetTag(tag);
+                               if (withPivot) root.AddChild("pivot").SetLocalPosition({1, 0, 0});
+                             }});
+    };
+    const Template* platform = pivoted("platform", "Platform", platformPivot);
+    const Template* lock = pivoted("_goalLock", "Lock", lockPivot);
+    const Template* zombie =
+        &e.AddTemplate({"_zombie", [](GameObject& root) { root.Add<Zombie>(); }});
+    h->Build([&](Engine& en) {
+      en.CreateObject("Main Camera").Add<Camera>();
+      GameObject& uiObject = en.CreateObject("UIManager");
+      ui = &uiObject.Add<UIManager>();
+      player = &en.CreateObject("player");
+      player->SetTag("Player");
+      GameObject& wallL = en.CreateObject("wall left");
+      GameObject& wallR = en.CreateObject("wall right");
+      GameObject& levelObject = en.CreateObject("LevelLoad");
+      loader = &levelObject.Add<LevelLoad>();
+      loader->platform = platform;
+      loader->_goalLock = lock;
+      loader->_zombie = zombie;
+      loader->_girl = plain("_girl");
+      loader->_key = plain("_key");
+      loader->_circle = plain("_circle");
+      loader->_platform3 = plain("_platform3");
+      loader->_box1 = plain("_box1", "box");
+      loader->_box2 = plain("_box2", "box");
+      loader->_box3 = plain("_box3", "box");
+      loader->_box4 = plain("_box4", "box");
+      loader->_box5 = plain("_box5", "box");
+      loader->_box6 = plain("_box6", "box");
+      loader->_box7 = plain("_box7", "box");
+      loader->_player = player;
+      loader->verticalWall1 = &wallL;
+      loader->verticalWall2 = &wallR;
+      loader->_uiManager = ui;
+    });
+    h->Step(1);
+  }
+
+  std::vector<GameObject*> Placed(const std::string& kind) const {
+    std::vector<GameObject*> out;
+    for (const auto& p : loader->placed)
+      if (p.kind == kind && p.object) out.push_back(p.object.get());
+    return out;
+  }
+};
+
+}  // namespace qv::test
