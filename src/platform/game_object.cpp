@@ -106,10 +106,14 @@ void GameObject::SetPosition(Vec3 world) {
   localPosition_ = ApplyInverse(m, t, zs, world);
 }
 
+// A child's rotation is the direction its +x axis points in the world. Under a parent mirrored
+// in x that is 180 degrees minus its own turn, so an arm under a figure facing left still points
+// where it is turned. The frame scale carries the rest: the world matrix of an object is always
+// R(Rotation()) * S(FrameScale()), which is what drawing and physics use.
 float GameObject::Rotation() const {
   if (!parent_) return localRotation_;
-  const Vec3 ps = parent_->LossyScale();
-  return parent_->Rotation() + Sign(ps.x * ps.y) * localRotation_;
+  const Vec3 f = parent_->FrameScale();
+  return parent_->Rotation() + (f.x < 0 ? 180.0f : 0.0f) + Sign(f.x * f.y) * localRotation_;
 }
 
 void GameObject::SetRotation(float worldDegrees) {
@@ -117,8 +121,16 @@ void GameObject::SetRotation(float worldDegrees) {
     localRotation_ = worldDegrees;
     return;
   }
-  const Vec3 ps = parent_->LossyScale();
-  localRotation_ = (worldDegrees - parent_->Rotation()) * Sign(ps.x * ps.y);
+  const Vec3 f = parent_->FrameScale();
+  localRotation_ =
+      (worldDegrees - parent_->Rotation() - (f.x < 0 ? 180.0f : 0.0f)) * Sign(f.x * f.y);
+}
+
+Vec3 GameObject::FrameScale() const {
+  if (!parent_) return localScale_;
+  Vec3 f = parent_->FrameScale();
+  if (f.x < 0) f = {-f.x, -f.y, f.z};
+  return {f.x * localScale_.x, f.y * localScale_.y, f.z * localScale_.z};
 }
 
 Vec3 GameObject::LossyScale() const {

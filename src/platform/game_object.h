@@ -57,11 +57,14 @@ class GameObject {
 
   Vec3 Position() const;
   void SetPosition(Vec3 world);
-  /// World rotation in degrees (a mirrored parent turns its children the other way).
+  /// World rotation in degrees: the direction the object's +x axis points, before its own scale.
   float Rotation() const;
   void SetRotation(float worldDegrees);
   /// Product of the scales up the parent chain.
   Vec3 LossyScale() const;
+  /// The scale that goes with Rotation(): the world matrix is R(Rotation()) * S(FrameScale()).
+  /// It equals LossyScale() unless a parent is mirrored in x. Drawing and physics use it.
+  Vec3 FrameScale() const;
 
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;

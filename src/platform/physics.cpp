@@ -253,7 +253,7 @@ void Physics::Build(GameObject& object) {
     }
   }
   b2Body* body = link.body;
-  const Vec2 scale{object.LossyScale().x, object.LossyScale().y};
+  const Vec2 scale{object.FrameScale().x, object.FrameScale().y};
   const Vec2 mag{std::fabs(scale.x), std::fabs(scale.y)};
   auto scaled = [&](Vec2 p) { return b2Vec2(p.x * scale.x, p.y * scale.y); };
   for (Collider2D* c : colliders) {
@@ -352,7 +352,7 @@ void Physics::SyncIn(float dt) {
     auto& link = o.Physics();
     b2Body* body = link.body;
     if (!body->IsEnabled()) continue;
-    const Vec3 s = o.LossyScale();
+    const Vec3 s = o.FrameScale();
     if (link.dirty || s.x != link.builtScale.x || s.y != link.builtScale.y) Build(o);
     const Vec2 p = o.Position().xy();
     const float r = o.Rotation();

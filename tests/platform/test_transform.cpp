@@ -21,7 +21,9 @@ struct TransformCase {
   Vec3 expectedWorld;
   float expectedWorldRot;
 };
-void PrintTo(const TransformCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TransformCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Transforms : public ::testing::TestWithParam<TransformCase> {};
 
@@ -47,16 +49,44 @@ TEST_P(Transforms, ChildWorldPoseFollowsItsParent) {
   EXPECT_NEAR(child->LocalRotation(), c.childLocalRot, 1e-4);
   const Vec3 p{0.3f, -1.7f, 0};
   ExpectNear(child->InverseTransformPoint(child->TransformPoint(p)), p, "point round trip");
+  // Drawing and physics see the child as a turn and a frame scale; that must be its true matrix.
+  const Vec3 f = child->FrameScale();
+  const Vec2 drawn = Rotate({p.x * f.x, p.y * f.y}, child->Rotation());
+  ExpectNear(child->TransformPoint(p) - child->Position(), {drawn, 0}, "frame decomposition");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, Transforms,
-    ::testing::Values(TransformCase{"Translated", {2, 1, 0}, 0, {1, 1, 1}, {1, 0, 0}, 10, {3, 1, 0}, 10},
-                      TransformCase{"Turned", {2, 1, 0}, 90, {1, 1, 1}, {1, 0, 0}, 10, {2, 2, 0}, 100},
-                      TransformCase{"Scaled", {0, 0, 0}, 90, {2, 2, 1}, {1, 0, 0}, 0, {0, 2, 0}, 90},
-                      TransformCase{"MirroredTurnsChildrenTheOtherWay", {0, 0, 0}, 0, {-1, 1, 1}, {1, 0.5f, 0}, 30,
-                                    {-1, 0.5f, 0}, -30},
-                      TransformCase{"DepthIsKept", {0, 0, 5}, 0, {1, 1, 1}, {0, 0, 1}, 0, {0, 0, 6}, 0}),
+    ::testing::Values(
+        TransformCase{"Translated", {2, 1, 0}, 0, {1, 1, 1}, {1, 0, 0}, 10, {3, 1, 0}, 10},
+        TransformCase{"Turned", {2, 1, 0}, 90, {1, 1, 1}, {1, 0, 0}, 10, {2, 2, 0}, 100},
+        TransformCase{"Scaled", {0, 0, 0}, 90, {2, 2, 1}, {1, 0, 0}, 0, {0, 2, 0}, 90},
+        // The child's +x axis points at 180 - 30 degrees under a parent mirrored in x.
+        TransformCase{"MirroredInXTurnsChildrenTheOtherWay",
+                      {0, 0, 0},
+                      0,
+                      {-1, 1, 1},
+                      {1, 0.5f, 0},
+                      30,
+                      {-1, 0.5f, 0},
+                      150},
+        TransformCase{"MirroredInYTurnsChildrenTheOtherWay",
+                      {0, 0, 0},
+                      0,
+                      {1, -1, 1},
+                      {1, 0.5f, 0},
+                      30,
+                      {1, -0.5f, 0},
+                      -30},
+        TransformCase{"MirroredInBothIsAHalfTurn",
+                      {0, 0, 0},
+                      0,
+                      {-1, -1, 1},
+                      {1, 0.5f, 0},
+                      30,
+                      {-1, -0.5f, 0},
+                      210},
+        TransformCase{"DepthIsKept", {0, 0, 5}, 0, {1, 1, 1}, {0, 0, 1}, 0, {0, 0, 6}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Transform, RotateAroundSwingsThePositionAndTurnsTheObject) {
@@ -97,7 +127,9 @@ struct ScreenCase {
   float width, height;
   Vec2 corner;  // world point at the bottom-left pixel
 };
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Screens : public ::testing::TestWithParam<ScreenCase> {};
 
@@ -112,7 +144,8 @@ TEST_P(Screens, WorldAndScreenRoundTrip) {
   const Vec3 corner = cam->ScreenToWorld({0, 0});
   EXPECT_NEAR(corner.x, c.corner.x, 1e-3);
   EXPECT_NEAR(corner.y, c.corner.y, 1e-3);
-  for (Vec2 s : {Vec2{0, 0}, Vec2{c.width / 2, c.height / 2}, Vec2{123, 456}, Vec2{c.width, c.height}}) {
+  for (Vec2 s :
+       {Vec2{0, 0}, Vec2{c.width / 2, c.height / 2}, Vec2{123, 456}, Vec2{c.width, c.height}}) {
     const Vec2 back = cam->WorldToScreen(cam->ScreenToWorld(s));
     EXPECT_NEAR(back.x, s.x, 1e-2);
     EXPECT_NEAR(back.y, s.y, 1e-2);
