@@ -1,0 +1,136 @@
+#include "content/game_scene.h"
+
+#include "flow/ui_manager.h"
+#include "level/level_load.h"
+
+namespace qv::content {
+namespace {
+
+namespace layer {
+constexpr int kBackground = -100;
+constexpr int kGround = 5;
+constexpr int kShooter = 40;
+}  // namespace layer
+
+// The field is closed on every side: ground at the bottom, a ceiling just above the top edge,
+// and the side walls the controller places at the screen's edges.
+constexpr float kGroundTop = -4.5f;
+constexpr float kWallHeight = 12.0f;
+
+GameObject& Background(Engine& e) {
+  GameObject& bg = e.CreateObject("Background");
+  auto& s = bg.Add<Sprite>();
+  s.size = {24.0f, 13.5f};  // covers screens up to 2.4:1 at a half-height of 5
+  s.layer = layer::kBackground;
+  return bg;
+}
+
+GameObject& Ground(Engine& e, const char* name, const char* picture) {
+  GameObject& g = e.CreateObject(name);
+  g.SetTag("Wall");
+  g.SetPosition({0, kGroundTop, 0});
+  auto& c = g.Add<BoxCollider2D>(Vec2{40.0f, 1.0f});
+  c.offset = {0, -0.5f};
+  c.friction = 0.8f;
+  auto& s = g.Add<Sprite>();
+  s.picture = picture;
+  s.size = {24.0f, 1.5f};
+  s.offset = {0, -0.6f};
+  s.layer = layer::kGround;
+  return g;
+}
+
+// Its origin is its bottom-left corner, as the controller places it.
+GameObject& SideWall(Engine& e, const char* name) {
+  GameObject& w = e.CreateObject(name);
+  w.SetTag("Wall");
+  auto& c = w.Add<BoxCollider2D>(Vec2{1.0f, kWallHeight});
+  c.offset = {0.5f, kWallHeight / 2};
+  c.bounciness = 0.2f;
+  auto& s = w.Add<Sprite>();
+  s.picture = "wall.svg";
+  s.size = {1.0f, kWallHeight};
+  s.offset = {0.5f, kWallHeight / 2};
+  s.layer = layer::kGround;
+  return w;
+}
+
+GameObject& Ceiling(Engine& e) {
+  GameObject& c = e.CreateObject("Ceiling");
+  c.SetTag("Wall");
+  c.SetPosition({0, 5, 0});
+  auto& box = c.Add<BoxCollider2D>(Vec2{40.0f, 1.0f});
+  box.offset = {0, 0.5f};
+  box.bounciness = 0.2f;
+  return c;
+}
+
+// The shooter: a body, and an arm turning about its shoulder with the muzzle at its end. Drawn
+// facing right; the builder scales it to 0.5 (or -0.5 facing left).
+GameObject& Shooter(Engine& e) {
+  GameObject& player = e.CreateObject("Player");
+  player.SetTag("Player");
+  player.SetLocalScale({0.5f, 0.5f, 0.5f});
+  GameObject& body = player.AddChild("body");
+  auto& bs = body.Add<Sprite>();
+  bs.picture = "shooter_body.svg";
+  bs.size = {2.0f, 3.2f};
+  bs.layer = layer::kShooter;
+  GameObject& arm = player.AddChild("arm");
+  arm.SetLocalPosition({0, 0.4f, 0});
+  auto& as = arm.Add<Sprite>();
+  as.picture = "shooter_arm.svg";
+  as.size = {2.0f, 0.54f};
+  as.offset = {1.0f, 0};
+  as.layer = layer::kShooter;
+  as.order = 1;
+  arm.AddChild("muzzle").SetLocalPosition({2.05f, 0.08f, 0});
+  return player;
+}
+
+}  // namespace
+
+void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
+  engine.RegisterScene("Game", [t](Engine& e) {
+    GameObject& camera = e.CreateObject("Main Camera");
+    camera.Add<Camera>().halfHeight = 5;
+    GameObject& background = Background(e);
+    GameObject& ground0 = Ground(e, "Ground 0", "ground_0.svg");
+    GameObject& ground1 = Ground(e, "Ground 1", "ground_1.svg");
+    GameObject& wallLeft = SideWall(e, "Wall Left");
+    GameObject& wallRight = SideWall(e, "Wall Right");
+    Ceiling(e);
+    GameObject& player = Shooter(e);
+
+    GameObject& ui = e.CreateObject("UIManager");
+    auto& uiManager = ui.Add<UIManager>();
+
+    GameObject& level = e.CreateObject("LevelLoad");
+    auto& load = level.Add<LevelLoad>();
+    load.widthSize = 48;
+    load.heighSize = 27;
+    load.platform = t.platform;
+    load._platform3 = t.platform3;
+    load._circle = t.circle;
+    load._goalLock = t.goalLock;
+    load._key = t.key;
+    load._box1 = t.boxes[1];
+    load._box2 = t.boxes[2];
+    load._box3 = t.boxes[3];
+    load._box4 = t.boxes[4];
+    load._box5 = t.boxes[5];
+    load._box6 = t.boxes[6];
+    load._box7 = t.boxes[7];
+    load._zombie = t.zombie;
+    load._girl = t.girl;
+    load._player = &player;
+    load.verticalWall1 = &wallLeft;
+    load.verticalWall2 = &wallRight;
+    load._uiManager = &uiManager;
+    load._background = background.Get<Sprite>();
+    load._bgSprite = {"bg_game_0.svg", "bg_game_1.svg"};
+    load._ground = {Ref<GameObject>(&ground0), Ref<GameObject>(&ground1)};
+  });
+}
+
+}  // namespace qv::content

@@ -1,0 +1,33 @@
+#pragma once
+// The templates that level files place: platforms, the moving platform, the turning wheel, the
+// lock and its key, the crates, the zombie and the hostage. Each recipe keeps its own sizes and
+// tuning values.
+//
+// Placement convention (what a level designer sees in the editor): kinds placed without an offset
+// have their origin at the top-left corner of their box, so a rectangle drawn in the editor from
+// the object's point shows where the thing will stand at 16:9. The zombie, the hostage and the
+// shooter are placed by their centres (the builder adds its own offsets).
+
+#include "platform/engine.h"
+#include "platform/sprite.h"
+
+namespace qv::content {
+
+struct LevelTemplates {
+  const Template* platform = nullptr;
+  const Template* platform3 = nullptr;
+  const Template* circle = nullptr;
+  const Template* goalLock = nullptr;
+  const Template* key = nullptr;
+  const Template* boxes[8] = {};  // boxes[1] … boxes[7]
+  const Template* zombie = nullptr;
+  const Template* girl = nullptr;
+};
+
+/// Registers the templates with the engine and returns them (they live as long as the engine).
+LevelTemplates RegisterLevelTemplates(Engine& engine);
+
+/// A sprite on `object` whose picture fills a `w` × `h` box with its top-left at the origin.
+Sprite& BoxSprite(GameObject& object, const char* picture, float w, float h, int layer);
+
+}  // namespace qv::content
