@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/animator.h"
-#include "platform/audio/audio_backend.h"
+#include "platform/audio/silent_backend.h"
 #include "platform/ui/ui.h"
 
 namespace qv {
@@ -49,7 +49,7 @@ Engine::Engine(EngineConfig config)
       resources_(config.resourceFolder),
       opener_(log_, std::move(config.openAddress)),
       services_(NullServices(log_)),
-      audio_(std::make_unique<AudioBackend>()),
+      audio_(std::make_unique<SilentBackend>(time_)),
       active_(std::make_unique<Scene>("")),
       kept_(std::make_unique<Scene>("kept")) {}
 
