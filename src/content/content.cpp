@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/game_scene.h"
+#include "content/home_scene.h"
 #include "content/level_templates.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -8,7 +9,7 @@
 namespace qv::content {
 
 void RegisterAll(Engine& engine) {
-  engine.RegisterScene("Home", [](Engine& e) { e.CreateObject("Main Camera").Add<Camera>(); });
+  RegisterHomeScene(engine);
   RegisterGameScene(engine, RegisterLevelTemplates(engine));
 }
 

@@ -1,5 +1,6 @@
 #include "content/game_scene.h"
 
+#include "content/widgets.h"
 #include "flow/ui_manager.h"
 #include "level/level_load.h"
 
@@ -90,8 +91,20 @@ GameObject& Shooter(Engine& e) {
 
 }  // namespace
 
+// One ammunition icon; the queue places it in the row and picks its picture. The pictures lie
+// pointing right, so the quarter turn the queue gives them stands them up.
+Template AmmunitionIcon() {
+  return {"UIBullet", [](GameObject& root) {
+            auto& r = root.Add<UiRect>();
+            r.SetAnchor({0, 0});
+            r.size = {34, 15};
+            root.Add<UiImage>().raycastTarget = false;
+          }};
+}
+
 void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
-  engine.RegisterScene("Game", [t](Engine& e) {
+  const Template* icon = &engine.AddTemplate(AmmunitionIcon());
+  engine.RegisterScene("Game", [t, icon](Engine& e) {
     GameObject& camera = e.CreateObject("Main Camera");
     camera.Add<Camera>().halfHeight = 5;
     GameObject& background = Background(e);
@@ -103,7 +116,17 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
     GameObject& player = Shooter(e);
 
     GameObject& ui = e.CreateObject("UIManager");
+    ui.Add<Canvas>();
+    ui.Add<UiRect>().FillParent();
+    GameObject& bulletRoot = ui.AddChild("Bullets");
+    bulletRoot.Add<UiRect>().FillParent();
     auto& uiManager = ui.Add<UIManager>();
+    uiManager._UIBullet = icon;
+    uiManager.bulletRoot = &bulletRoot;
+    uiManager.bullet1Sprite = "icon_bullet1_row.svg";
+    uiManager.bullet2Sprite = "icon_bullet2_row.svg";
+    uiManager.bullet3Sprite = "icon_bullet3_row.svg";
+    uiManager.bullet4Sprite = "icon_bullet4_row.svg";
 
     GameObject& level = e.CreateObject("LevelLoad");
     auto& load = level.Add<LevelLoad>();

@@ -1,0 +1,72 @@
+#include "content/home_scene.h"
+
+#include "content/level_templates.h"
+#include "content/sounds.h"
+#include "content/widgets.h"
+#include "platform/audio/audio_channel.h"
+
+namespace qv::content {
+namespace {
+
+// A crate dropping onto a tilted platform behind the menu, so the home screen is alive.
+void PhysicsToy(Engine& e) {
+  GameObject& ledge = e.CreateObject("Ledge");
+  ledge.SetPosition({3.0f, -2.2f, 0});
+  ledge.SetRotation(-8);
+  ledge.SetTag("Wall");
+  ledge.Add<BoxCollider2D>(Vec2{4.0f, 0.3f});
+  auto& ls = ledge.Add<Sprite>();
+  ls.picture = "platform.svg";
+  ls.size = {4.0f, 0.3f};
+  ls.layer = 10;
+
+  GameObject& crate = e.CreateObject("Crate");
+  crate.SetPosition({3.6f, 3.0f, 0});
+  crate.SetRotation(20);
+  crate.SetTag("box");
+  crate.Add<Rigidbody2D>();
+  auto& box = crate.Add<BoxCollider2D>(Vec2{0.9f, 0.9f});
+  box.bounciness = 0.25f;
+  auto& cs = crate.Add<Sprite>();
+  cs.picture = "crate_wood.svg";
+  cs.size = {0.9f, 0.9f};
+  cs.layer = 11;
+}
+
+}  // namespace
+
+void RegisterHomeScene(Engine& engine) {
+  engine.RegisterScene("Home", [](Engine& e) {
+    e.CreateObject("Main Camera").Add<Camera>().halfHeight = 5;
+    GameObject& bg = e.CreateObject("Background");
+    auto& bs = bg.Add<Sprite>();
+    bs.picture = "bg_home.svg";
+    bs.size = {24.0f, 13.5f};
+    bs.layer = -100;
+    PhysicsToy(e);
+
+    GameObject& sfx = e.CreateObject("Sound");
+    auto& channel = sfx.Add<AudioChannel>();
+    channel.name = "sound";
+    const AudioClip click = sounds::Click();
+
+    GameObject& canvas = e.CreateObject("Interface");
+    canvas.Add<Canvas>();
+    canvas.Add<UiRect>().FillParent();
+    UiText& title = Label(canvas, "Title", "quorvin", {0.5f, 1}, {0, -140}, {900, 140}, 110, true,
+                          {255, 209, 102, 255});
+    Ref<UiText> titleRef(&title);
+    Ref<AudioChannel> channelRef(&channel);
+    auto clicks = std::make_shared<int>(0);
+    Button(canvas, "Play", "ui_button.svg", "PLAY", {0.5f, 0.5f}, {0, -40}, {300, 100},
+           [titleRef, channelRef, click, clicks] {
+             if (channelRef) channelRef->PlayOneShot(click);
+             ++*clicks;
+             if (titleRef)
+               titleRef->text =
+                   "Tapped " + std::to_string(*clicks) + (*clicks == 1 ? " time" : " times");
+           });
+  });
+}
+
+}  // namespace qv::content

@@ -1,0 +1,46 @@
+#include "content/widgets.h"
+
+namespace qv::content {
+
+GameObject& Widget(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size) {
+  GameObject& o = parent.AddChild(std::move(name));
+  auto& r = o.Add<UiRect>();
+  r.SetAnchor(anchor);
+  r.position = position;
+  r.size = size;
+  return o;
+}
+
+UiText& Label(GameObject& parent, std::string name, std::string text, Vec2 anchor, Vec2 position,
+              Vec2 size, float pixelSize, bool bold, Color color) {
+  auto& t = Widget(parent, std::move(name), anchor, position, size).Add<UiText>();
+  t.text = std::move(text);
+  t.pixelSize = pixelSize;
+  t.bold = bold;
+  t.color = color;
+  t.raycastTarget = false;
+  return t;
+}
+
+UiImage& Picture(GameObject& parent, std::string name, std::string picture, Vec2 anchor,
+                 Vec2 position, Vec2 size) {
+  auto& i = Widget(parent, std::move(name), anchor, position, size).Add<UiImage>();
+  i.picture = std::move(picture);
+  return i;
+}
+
+UiButton& Button(GameObject& parent, std::string name, std::string picture, std::string text,
+                 Vec2 anchor, Vec2 position, Vec2 size, std::function<void()> onClick) {
+  GameObject& o = Widget(parent, std::move(name), anchor, position, size);
+  o.Add<UiImage>().picture = std::move(picture);
+  if (!text.empty()) {
+    auto& label =
+        Label(o, "Label", std::move(text), {0.5f, 0.5f}, {0, 4}, size, size.y * 0.42f, true);
+    label.Object().Get<UiRect>()->FillParent();
+  }
+  auto& b = o.Add<UiButton>();
+  b.onClick = std::move(onClick);
+  return b;
+}
+
+}  // namespace qv::content
