@@ -7,6 +7,7 @@
 //   FixedUpdate  every physics step (DeltaTime() is the step then);
 //   contacts     OnTriggerEnter / OnCollisionEnter after the step that found them;
 //   Update       every frame;
+//   OnAnimationEvent  after Update, when a clip of the object's Animator reaches a marked time;
 //   OnDisable    when hidden, OnDestroy when removed.
 // Hidden objects get no calls, and their routines are stopped.
 
@@ -42,6 +43,8 @@ class Behaviour : public Component {
   virtual void Update() {}
   virtual void OnTriggerEnter(GameObject& /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  /// A clip of this object's Animator asks for `operation` (its end, or another marked time).
+  virtual void OnAnimationEvent(std::string_view /*operation*/) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
