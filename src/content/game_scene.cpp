@@ -1,5 +1,6 @@
 #include "content/game_scene.h"
 
+#include "content/audio_object.h"
 #include "content/widgets.h"
 #include "flow/ui_manager.h"
 #include "level/level_load.h"
@@ -105,6 +106,7 @@ Template AmmunitionIcon() {
 void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
   const Template* icon = &engine.AddTemplate(AmmunitionIcon());
   engine.RegisterScene("Game", [t, icon](Engine& e) {
+    AddAudioManager(e);
     GameObject& camera = e.CreateObject("Main Camera");
     camera.Add<Camera>().halfHeight = 5;
     GameObject& background = Background(e);

@@ -1,5 +1,7 @@
 #include "content/home_scene.h"
 
+#include "audio/audio_manager.h"
+#include "content/audio_object.h"
 #include "content/level_templates.h"
 #include "content/sounds.h"
 #include "content/widgets.h"
@@ -45,10 +47,7 @@ void RegisterHomeScene(Engine& engine) {
     bs.layer = -100;
     PhysicsToy(e);
 
-    GameObject& sfx = e.CreateObject("Sound");
-    auto& channel = sfx.Add<AudioChannel>();
-    channel.name = "sound";
-    const AudioClip click = sounds::Click();
+    AddAudioManager(e);
 
     GameObject& canvas = e.CreateObject("Interface");
     canvas.Add<Canvas>();
@@ -56,11 +55,10 @@ void RegisterHomeScene(Engine& engine) {
     UiText& title = Label(canvas, "Title", "quorvin", {0.5f, 1}, {0, -140}, {900, 140}, 110, true,
                           {255, 209, 102, 255});
     Ref<UiText> titleRef(&title);
-    Ref<AudioChannel> channelRef(&channel);
     auto clicks = std::make_shared<int>(0);
     Button(canvas, "Play", "ui_button.svg", "PLAY", {0.5f, 0.5f}, {0, -40}, {300, 100},
-           [titleRef, channelRef, click, clicks] {
-             if (channelRef) channelRef->PlayOneShot(click);
+           [titleRef, clicks] {
+             if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
              ++*clicks;
              if (titleRef)
                titleRef->text =

@@ -1,0 +1,9 @@
+#include "actors/auto_destroy.h"
+
+namespace qv {
+
+void AutoDestroy::Start() {
+  GetEngine().Destroy(Object(), lifeTime);
+}
+
+}  // namespace qv
