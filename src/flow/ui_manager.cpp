@@ -40,6 +40,8 @@ void UIManager::LoadBullet(UIBullet::BulletType _type) {
   }
 }
 
+void UIManager::ShowGameOver() { isGameOver = true; }
+
 void UIManager::RemoveBullet() {
   if (_bulletList.empty()) return;
   if (GameObject* icon = _bulletList.back()._uiBullet.get()) icon->SetActive(false);

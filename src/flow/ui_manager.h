@@ -37,6 +37,9 @@ class UIManager : public Behaviour {
   void LoadBullet(UIBullet::BulletType _type);
   /// Takes the last entry and hides its icon. The queue must not be empty.
   void RemoveBullet();
+
+  /// The attempt is lost: sets isGameOver and starts the game-over routine.
+  void ShowGameOver();
 };
 
 }  // namespace qv
