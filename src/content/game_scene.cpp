@@ -82,11 +82,11 @@ GameObject& Shooter(Engine& e) {
   arm.SetLocalPosition({0, 0.4f, 0});
   auto& as = arm.Add<Sprite>();
   as.picture = "shooter_arm.svg";
-  as.size = {2.0f, 0.54f};
-  as.offset = {1.0f, 0};
+  as.size = {2.6f, 0.7f};  // the picture's shoulder end is its left edge
+  as.offset = {1.3f, 0};
   as.layer = layer::kShooter;
   as.order = 1;
-  arm.AddChild("muzzle").SetLocalPosition({2.05f, 0.08f, 0});
+  arm.AddChild("muzzle").SetLocalPosition({2.6f, 0.01f, 0});
   return player;
 }
 

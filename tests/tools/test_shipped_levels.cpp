@@ -33,12 +33,18 @@ TEST(ShippedLevels, SurviveARoundTripThroughTheEditor) {
   TempFolder dir;
   for (const auto& file : ShippedLevels()) {
     SCOPED_TRACE(file.string());
-    const auto json = dir.Path() / (file.stem().string() + ".json");
-    const auto back = dir.Path() / file.filename();
-    // The tile set picture sits beside the level; the editor wants it there on the way back.
+    // Work on a copy beside a copy of the tile set picture: the editor writes the picture's path
+    // relative to where it saves.
+    const auto copy = dir.Path() / file.filename();
+    std::filesystem::create_directories(dir.Path() / "json");
+    const auto json = dir.Path() / "json" / (file.stem().string() + ".json");
+    const auto back = copy;  // saved back over the copy
+    const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+    std::filesystem::copy_file(file, copy, overwrite);
     std::filesystem::copy_file(file.parent_path() / "tiles.png", dir.Path() / "tiles.png",
-                               std::filesystem::copy_options::overwrite_existing);
-    for (const auto& [from, to, format] : {std::tuple{file, json, "json"}, std::tuple{json, back, "tmx"}}) {
+                               overwrite);
+    for (const auto& [from, to, format] :
+         {std::tuple{copy, json, "json"}, std::tuple{json, back, "tmx"}}) {
       const std::string command = "QT_QPA_PLATFORM=offscreen '" QUORVIN_TILED "' --export-map " +
                                   std::string(format) + " '" + from.string() + "' '" + to.string() +
                                   "' >/dev/null 2>&1";
