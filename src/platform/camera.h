@@ -27,6 +27,8 @@ struct Projection {
   }
   /// World units per screen pixel.
   float UnitsPerPixel() const { return screenHeight > 0 ? 2 * halfHeight / screenHeight : 0; }
+  /// Screen pixels per world unit, the same on both axes.
+  float PixelsPerUnit() const { return halfHeight > 0 ? screenHeight / (2 * halfHeight) : 0; }
 };
 
 class Camera : public Component {

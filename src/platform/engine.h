@@ -37,6 +37,7 @@
 namespace qv {
 
 class AudioBackend;
+class ScreenCapture;
 
 struct EngineConfig {
   std::filesystem::path storeFolder;     // the key-value store's folder
@@ -59,6 +60,10 @@ class Engine {
   void SetDrawHook(std::function<void()> draw) { draw_ = std::move(draw); }
   /// Called at step 1 of every frame (the input backend polls here).
   void SetInputHook(std::function<void()> poll) { poll_ = std::move(poll); }
+  /// Reads the finished frame; valid in a routine waiting for the end of the frame. Null when
+  /// nothing draws. Not owned: whoever draws sets it and clears it before it goes.
+  ScreenCapture* Capture() const { return capture_; }
+  void SetCapture(ScreenCapture* capture) { capture_ = capture; }
 
   // ---- scenes
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -68,6 +73,9 @@ class Engine {
   /// Loads `name` now (outside a frame: at start-up, in tests and tools).
   bool LoadSceneNow(std::string_view name);
   Scene& ActiveScene() { return *active_; }
+  const Scene& ActiveScene() const { return *active_; }
+  /// The objects kept across loads.
+  const Scene& KeptScene() const { return *kept_; }
 
   // ---- objects
   /// A new empty object in the loaded scene (or under `parent`).
@@ -168,6 +176,7 @@ class Engine {
   float screenHeight_ = 720;
   std::function<void()> draw_;
   std::function<void()> poll_;
+  ScreenCapture* capture_ = nullptr;
 
   std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
   std::map<std::string, Template, std::less<>> templates_;

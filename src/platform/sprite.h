@@ -22,8 +22,9 @@ class Sprite : public Component {
   bool visible = true;
 };
 
-/// The whole frame: the shown sprites seen by the main camera, sorted by layer and order, then
-/// the interface.
+/// The whole frame: the shown sprites seen by the main camera, sorted by layer, then order,
+/// then the order their objects were made in; then the interface. Sprites wholly off the screen
+/// are left out, and without a camera no sprite is drawn.
 DrawList BuildDrawList(const Engine& engine);
 
 }  // namespace qv

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "platform/engine.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sprite.h"
 
 namespace qv {
 namespace {
@@ -64,12 +66,11 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
     return Vec2{wx * sx, static_cast<float>(drawH) - wy * sy};
   };
 
+  Renderer renderer(sdl.renderer, engine.GetLog());
   engine.SetInputHook([&] { engine.GetPointer().SetRaw(held, pointer); });
-  engine.SetDrawHook([&] {
-    SDL_SetRenderDrawColor(sdl.renderer, 24, 28, 38, 255);
-    SDL_RenderClear(sdl.renderer);
-    SDL_RenderPresent(sdl.renderer);
-  });
+  // The frame is shown only after Frame() returns, so end-of-frame routines can read it back.
+  engine.SetDrawHook([&] { renderer.Draw(BuildDrawList(engine)); });
+  engine.SetCapture(&renderer);
 
   while (running) {
     SDL_Event ev;
@@ -79,7 +80,9 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
           running = false;
           break;
         case SDL_WINDOWEVENT:
-          if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          // Moving to a display of another pixel density changes the drawable, not the window.
+          if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+              ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
             SDL_GetRendererOutputSize(sdl.renderer, &drawW, &drawH);
             engine.SetScreenSize(static_cast<float>(drawW), static_cast<float>(drawH));
           } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
@@ -89,6 +92,10 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
                      ev.window.event == SDL_WINDOWEVENT_SHOWN) {
             paused = false;
           }
+          break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+          renderer.DropTextures();
           break;
         case SDL_APP_WILLENTERBACKGROUND:
           paused = true;
@@ -139,6 +146,7 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
       continue;
     }
     engine.Frame(dt);
+    SDL_RenderPresent(sdl.renderer);
     if (options.maxFrames > 0 && ++frames >= options.maxFrames) running = false;
     const double budget = 1.0 / engine.GetTime().TargetFrameRate();
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
@@ -146,6 +154,7 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
   }
   engine.SetInputHook({});
   engine.SetDrawHook({});
+  engine.SetCapture(nullptr);
   return 0;
 }
 

@@ -1,0 +1,385 @@
+#include "platform/sdl/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/log.h"
+
+namespace qv {
+namespace {
+
+constexpr int kMaxRaster = 4096;  // larger pictures are rasterised at this and stretched
+constexpr int kMinFontPixels = 1;
+constexpr int kMaxFontPixels = 512;
+constexpr std::size_t kFontsKept = 16;
+
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+struct FontDeleter {
+  void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+
+/// Keeps the most recently used entries while their total cost fits the budget; the entry just
+/// added always stays, however costly.
+template <class Value>
+class Lru {
+ public:
+  explicit Lru(std::size_t budget) : budget_(budget) {}
+
+  Value* Find(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    items_.splice(items_.begin(), items_, it->second);
+    return &it->second->value;
+  }
+  Value& Insert(std::string key, Value value, std::size_t cost) {
+    Erase(key);
+    items_.push_front({key, std::move(value), cost});
+    index_.emplace(std::move(key), items_.begin());
+    total_ += cost;
+    while (total_ > budget_ && items_.size() > 1) Erase(items_.back().key);
+    return items_.front().value;
+  }
+  void Clear() {
+    index_.clear();
+    items_.clear();
+    total_ = 0;
+  }
+  std::size_t Size() const { return items_.size(); }
+
+ private:
+  struct Entry {
+    std::string key;
+    Value value;
+    std::size_t cost;
+  };
+  void Erase(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return;
+    total_ -= it->second->cost;
+    items_.erase(it->second);
+    index_.erase(it);
+  }
+  std::list<Entry> items_;
+  std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
+  std::size_t total_ = 0;
+  std::size_t budget_;
+};
+
+std::filesystem::path DefaultFontFolder() {
+  std::error_code ec;
+#ifdef QUORVIN_BUILD_ASSETS
+  const std::filesystem::path built = std::filesystem::path(QUORVIN_BUILD_ASSETS) / "fonts";
+  if (std::filesystem::is_directory(built, ec)) return built;
+#endif
+  if (char* base = SDL_GetBasePath()) {
+    std::filesystem::path beside = std::filesystem::path(base) / "assets" / "fonts";
+    SDL_free(base);
+    return beside;
+  }
+  return std::filesystem::current_path(ec) / "assets" / "fonts";
+}
+
+// A picture's name comes from scene and level data; it may only name a file inside the art
+// folder.
+bool InsideFolder(const std::filesystem::path& name) {
+  if (name.empty() || name.is_absolute() || name.has_root_path()) return false;
+  return std::none_of(name.begin(), name.end(), [](const auto& part) { return part == ".."; });
+}
+
+SDL_FRect Box(Vec2 bottomLeft, Vec2 size, int height) {
+  return {bottomLeft.x, static_cast<float>(height) - bottomLeft.y - size.y, size.x, size.y};
+}
+
+bool Drawable(Vec2 size) {
+  return std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0 && size.y > 0;
+}
+
+std::size_t TextureBytes(int w, int h) {
+  return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  SDL_Renderer* sdl;
+  Log& log;
+  std::filesystem::path artFolder;
+  std::filesystem::path fontFolder;
+  bool ttfStarted = false;
+
+  Lru<TexturePtr> pictures;
+  Lru<TexturePtr> lines;
+  Lru<FontPtr> fonts{kFontsKept};
+  TexturePtr placeholder;
+  std::set<std::string, std::less<>> brokenPictures;
+  std::set<std::string, std::less<>> brokenFonts;
+  RendererStats stats;
+
+  Impl(SDL_Renderer* target, Log& l, RendererOptions& o)
+      : sdl(target),
+        log(l),
+        artFolder(o.artFolder.empty() ? AssetsFolder() / "art" : std::move(o.artFolder)),
+        fontFolder(o.fontFolder.empty() ? DefaultFontFolder() : std::move(o.fontFolder)),
+        pictures(o.pictureBytes),
+        lines(o.textBytes) {
+    ttfStarted = TTF_Init() == 0;
+    if (!ttfStarted) log.Error(std::string("cannot start the font system: ") + TTF_GetError());
+  }
+  ~Impl() {
+    Clear();
+    fonts.Clear();
+    if (ttfStarted) TTF_Quit();
+  }
+
+  void Clear() {
+    pictures.Clear();
+    lines.Clear();
+    placeholder.reset();
+  }
+
+  TexturePtr MakeTexture(SDL_Surface* surface, SDL_ScaleMode scale) {
+    TexturePtr texture(SDL_CreateTextureFromSurface(sdl, surface));
+    if (texture) {
+      SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture.get(), scale);
+    }
+    return texture;
+  }
+
+  void PictureFailed(const std::string& name, const std::string& why) {
+    if (brokenPictures.insert(name).second)
+      log.Error("cannot draw the picture '" + name + "': " + why);
+  }
+
+  // Magenta and black squares: nobody mistakes it for art.
+  SDL_Texture* Placeholder() {
+    if (!placeholder) {
+      constexpr int kCells = 4;
+      SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, kCells, kCells, 32, SDL_PIXELFORMAT_RGBA32));
+      if (!s) return nullptr;
+      auto* px = static_cast<Uint32*>(s->pixels);
+      const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
+      const Uint32 black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+      for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x)
+          px[y * (s->pitch / 4) + x] = (x + y) % 2 == 0 ? magenta : black;
+      placeholder = MakeTexture(s.get(), SDL_ScaleModeNearest);
+    }
+    return placeholder.get();
+  }
+
+  SDL_Texture* Picture(const std::string& name, Vec2 size) {
+    if (brokenPictures.contains(name)) return nullptr;
+    const int w = RasterSize(size.x), h = RasterSize(size.y);
+    std::string key = name;
+    key += '\n' + std::to_string(w) + 'x' + std::to_string(h);
+    if (TexturePtr* cached = pictures.Find(key)) return cached->get();
+
+    const std::filesystem::path relative(name);
+    if (!InsideFolder(relative)) {
+      PictureFailed(name, "the name is not a file in the art folder");
+      return nullptr;
+    }
+    const std::filesystem::path file = artFolder / relative;
+    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    if (!in) {
+      PictureFailed(name, "no file " + file.string());
+      return nullptr;
+    }
+    // Only SVG text reaches the rasteriser: SDL_image 2.6 leaks what it parsed from anything
+    // else.
+    if (!IMG_isSVG(in)) {
+      SDL_RWclose(in);
+      PictureFailed(name, "not an SVG file");
+      return nullptr;
+    }
+    // The rasteriser keeps the picture's proportions inside w by h; drawing stretches it to
+    // the box the command asks for.
+    SurfacePtr surface(IMG_LoadSizedSVG_RW(in, w, h));
+    SDL_RWclose(in);
+    if (!surface) {
+      PictureFailed(name, std::string("not a readable SVG file: ") + IMG_GetError());
+      return nullptr;
+    }
+    ++stats.rasterised;
+    TexturePtr texture = MakeTexture(surface.get(), SDL_ScaleModeLinear);
+    if (!texture) {
+      PictureFailed(name, std::string("cannot make its texture: ") + SDL_GetError());
+      return nullptr;
+    }
+    const std::size_t bytes = TextureBytes(surface->w, surface->h);
+    return pictures.Insert(std::move(key), std::move(texture), bytes).get();
+  }
+
+  TTF_Font* Font(int pixels, bool bold) {
+    const std::string file = (fontFolder / (bold ? "bold.ttf" : "regular.ttf")).string();
+    if (!ttfStarted || brokenFonts.contains(file)) return nullptr;
+    std::string key = file + '\n' + std::to_string(pixels);
+    if (FontPtr* cached = fonts.Find(key)) return cached->get();
+    FontPtr font(TTF_OpenFont(file.c_str(), pixels));
+    if (!font) {
+      brokenFonts.insert(file);
+      log.Error("cannot open the font " + file + ": " + TTF_GetError());
+      return nullptr;
+    }
+    return fonts.Insert(std::move(key), std::move(font), 1).get();
+  }
+
+  // One line in white; its colour comes from the texture's colour and alpha mods, so a text
+  // that fades or changes colour reuses the same texture.
+  SDL_Texture* Line(std::string_view text, int pixels, bool bold, TTF_Font* font) {
+    std::string key(bold ? "b" : "r");
+    key += std::to_string(pixels);
+    key += '\n';
+    key += text;
+    if (TexturePtr* cached = lines.Find(key)) return cached->get();
+    const std::string line(text);
+    SurfacePtr surface(TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!surface) return nullptr;
+    ++stats.linesRendered;
+    TexturePtr texture = MakeTexture(surface.get(), SDL_ScaleModeNearest);
+    if (!texture) return nullptr;
+    const std::size_t bytes = TextureBytes(surface->w, surface->h);
+    return lines.Insert(std::move(key), std::move(texture), bytes).get();
+  }
+
+  void Paint(const DrawPicture& p, int height) {
+    if (!Drawable(p.size) || !std::isfinite(p.center.x) || !std::isfinite(p.center.y)) return;
+    SDL_Texture* texture = Picture(p.picture, p.size);
+    const bool standIn = texture == nullptr;
+    if (standIn) texture = Placeholder();
+    if (!texture) return;
+    if (standIn) {
+      SDL_SetTextureColorMod(texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+      SDL_SetTextureColorMod(texture, p.tint.r, p.tint.g, p.tint.b);
+      SDL_SetTextureAlphaMod(texture, p.tint.a);
+    }
+    const SDL_FRect box = Box(p.center - p.size * 0.5f, p.size, height);
+    const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+    // Our angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
+    SDL_RenderCopyExF(sdl, texture, nullptr, &box, -static_cast<double>(p.rotation), nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
+
+  void Paint(const DrawFill& f, int height) {
+    if (!Drawable(f.size)) return;
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, f.color.r, f.color.g, f.color.b, f.color.a);
+    const SDL_FRect box = Box(f.corner, f.size, height);
+    SDL_RenderFillRectF(sdl, &box);
+  }
+
+  void Paint(const DrawText& t, int height) {
+    if (t.text.empty() || !std::isfinite(t.pixelSize)) return;
+    const int pixels =
+        std::clamp(static_cast<int>(std::lround(t.pixelSize)), kMinFontPixels, kMaxFontPixels);
+    TTF_Font* font = Font(pixels, t.bold);
+    if (!font) return;
+    std::vector<std::string_view> split;
+    for (std::string_view rest = t.text;;) {
+      const auto end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      split.push_back(line);
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    const float skip = static_cast<float>(TTF_FontLineSkip(font));
+    const float block =
+        skip * static_cast<float>(split.size() - 1) + static_cast<float>(TTF_FontHeight(font));
+    const SDL_FRect box = Box(t.corner, t.size, height);
+    float top = std::round(box.y + (box.h - block) * 0.5f);
+    for (std::string_view line : split) {
+      SDL_Texture* texture = line.empty() ? nullptr : Line(line, pixels, t.bold, font);
+      if (texture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        float left = box.x;
+        if (t.align == TextAlign::Center) left += (box.w - static_cast<float>(w)) * 0.5f;
+        if (t.align == TextAlign::Right) left += box.w - static_cast<float>(w);
+        const SDL_FRect at{std::round(left), top, static_cast<float>(w), static_cast<float>(h)};
+        SDL_SetTextureColorMod(texture, t.color.r, t.color.g, t.color.b);
+        SDL_SetTextureAlphaMod(texture, t.color.a);
+        SDL_RenderCopyF(sdl, texture, nullptr, &at);
+      }
+      top += skip;
+    }
+  }
+};
+
+Renderer::Renderer(SDL_Renderer* target, Log& log, RendererOptions options)
+    : impl_(std::make_unique<Impl>(target, log, options)) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Draw(const DrawList& list) {
+  SDL_Renderer* sdl = impl_->sdl;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(sdl, nullptr, &height) != 0 || height <= 0) return;
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
+  SDL_RenderClear(sdl);
+  for (const DrawCommand& command : list.commands)
+    std::visit([&](const auto& c) { impl_->Paint(c, height); }, command);
+}
+
+std::optional<RgbImage> Renderer::ReadFrame() {
+  RgbImage image;
+  if (SDL_GetRendererOutputSize(impl_->sdl, &image.width, &image.height) != 0 || image.width <= 0 ||
+      image.height <= 0)
+    return std::nullopt;
+  image.rgb.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) *
+                   3);
+  if (SDL_RenderReadPixels(impl_->sdl, nullptr, SDL_PIXELFORMAT_RGB24, image.rgb.data(),
+                           image.width * 3) != 0) {
+    impl_->log.Error(std::string("cannot read the frame back: ") + SDL_GetError());
+    return std::nullopt;
+  }
+  return image;
+}
+
+void Renderer::DropTextures() {
+  impl_->Clear();
+}
+
+RendererStats Renderer::GetStats() const {
+  RendererStats s = impl_->stats;
+  s.pictures = impl_->pictures.Size();
+  s.lines = impl_->lines.Size();
+  s.fonts = impl_->fonts.Size();
+  return s;
+}
+
+int Renderer::RasterSize(float pixels) {
+  const float wanted = std::clamp(std::isfinite(pixels) ? std::ceil(pixels) : 1.0f, 1.0f,
+                                  static_cast<float>(kMaxRaster));
+  const int needed = static_cast<int>(wanted);
+  int step = 8;
+  while (step * 8 < needed) step *= 2;
+  return std::min(kMaxRaster, (needed + step - 1) / step * step);
+}
+
+}  // namespace qv
