@@ -35,7 +35,8 @@ void CollectSprites(const Scene& scene, const Projection& view, std::vector<Plac
     for (std::size_t i = 0; i < components.size(); ++i) {
       const auto* sprite = dynamic_cast<const Sprite*>(components[i].get());
       if (!sprite || !sprite->visible || sprite->picture.empty()) continue;
-      const Vec3 scale = object->LossyScale();
+      // The world matrix is R(Rotation()) * S(FrameScale()); a picture is drawn from exactly that.
+      const Vec3 scale = object->FrameScale();
       DrawPicture p;
       p.picture = sprite->picture;
       p.center = view.WorldToScreen(object->TransformPoint({sprite->offset, 0}).xy());

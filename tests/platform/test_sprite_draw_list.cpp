@@ -145,15 +145,18 @@ INSTANTIATE_TEST_SUITE_P(
         FlipCase{"MirroredSideways", {1, 1, 1}, {-1, 1, 1}, {1, 1}, 30, true, false, 30},
         FlipCase{"UpsideDown", {1, 1, 1}, {1, -1, 1}, {1, 1}, 0, false, true, 0},
         FlipCase{"BothIsAHalfTurnOfFlips", {1, 1, 1}, {-1, -1, 1}, {1, 1}, 0, true, true, 0},
+        // Under a parent mirrored in x the child's +x axis points at 180 - 30 degrees; drawn
+        // upside down at that turn, the picture is the mirror image turned -30 degrees.
         FlipCase{"MirroredParentFlipsAndTurnsTheChildTheOtherWay",
                  {-1, 1, 1},
                  {1, 1, 1},
                  {1, 1},
                  30,
-                 true,
                  false,
-                 -30},
-        FlipCase{"TwoMirrorsCancel", {-1, 1, 1}, {-1, 1, 1}, {1, 1}, 0, false, false, 0},
+                 true,
+                 150},
+        // Flipped both ways and turned half round: the same picture as no flip at all.
+        FlipCase{"TwoMirrorsCancel", {-1, 1, 1}, {-1, 1, 1}, {1, 1}, 0, true, true, 180},
         FlipCase{"NegativeSizeFlipsToo", {1, 1, 1}, {1, 1, 1}, {-2, 1}, 0, true, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
