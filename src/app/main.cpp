@@ -17,18 +17,20 @@
 #include "platform/headless.h"
 #include "platform/image.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/offscreen_screen.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quorvin [--frames N] [--scene NAME] [--size WxH]\n"
-    "       quorvin --screenshot FILE [--frames N] [--scene NAME] [--size WxH]\n"
+    "usage: quorvin [--frames N] [--scene NAME] [--level N] [--size WxH]\n"
+    "       quorvin --screenshot FILE [--frames N] [--scene NAME] [--level N] [--size WxH]\n"
     "\n"
     "  --screenshot FILE  draw N frames of 1/60 s without a window or sound and write the\n"
     "                     last one to FILE as a PNG (N defaults to 30)\n"
     "  --frames N         stop after N frames\n"
     "  --scene NAME       start in this scene (default Home)\n"
+    "  --level N          store N as the level to play first (with --scene Game)\n"
     "  --size WxH         the window or picture size in pixels (default 1280x720)\n";
 
 constexpr int kUsageExit = 2;
@@ -38,6 +40,7 @@ constexpr int kLargestSide = 16384;
 struct Arguments {
   std::optional<std::string> screenshot;
   std::optional<int> frames;
+  std::optional<int> level;
   std::string scene = "Home";
   int width = 1280, height = 720;
 };
@@ -73,6 +76,9 @@ std::optional<Arguments> Parse(int argc, char** argv) {
     } else if (option == "--frames") {
       a.frames = Positive<int>(value);
       if (!a.frames) return std::nullopt;
+    } else if (option == "--level") {
+      a.level = Positive<int>(value);
+      if (!a.level) return std::nullopt;
     } else if (option == "--scene" && !value.empty()) {
       a.scene = std::string(value);
     } else if (option == "--size") {
@@ -122,6 +128,7 @@ int Screenshot(const Arguments& a) {
   auto screen = qv::OffscreenScreen::Create(a.width, a.height, engine.GetLog());
   if (!screen) return 1;
   screen->Attach(engine);
+  if (a.level) engine.Store().SetInt("Level", *a.level);
   engine.LoadSceneNow(a.scene);
   run.Step(a.frames.value_or(kScreenshotFrames));
 
@@ -144,6 +151,9 @@ int Window(const Arguments& a) {
   config.resourceFolder = qv::AssetsFolder() / "levels";
   qv::Engine engine(std::move(config));
   qv::content::RegisterAll(engine);
+  // Without a sound device the game plays on silently.
+  engine.SetAudio(qv::MakeMixerBackend(engine.GetLog()));
+  if (a.level) engine.Store().SetInt("Level", *a.level);
   if (!engine.LoadSceneNow(a.scene)) return 1;
   return qv::Desktop::Run(engine, options);
 }

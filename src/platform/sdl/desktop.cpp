@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/audio/audio_backend.h"
 #include "platform/engine.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sprite.h"
@@ -51,6 +52,7 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
 
   bool running = true;
   bool paused = false;
+  bool audioPaused = false;
   bool held = false;
   Vec2 pointer;
   Uint64 last = SDL_GetPerformanceCounter();
@@ -137,6 +139,10 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
         default:
           break;
       }
+    }
+    if (paused != audioPaused) {
+      engine.Audio().SetPaused(paused);  // sounds hold while the game does not advance
+      audioPaused = paused;
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
