@@ -10,11 +10,22 @@
 namespace qv::content {
 namespace {
 
-// A crate dropping onto a tilted platform behind the menu, so the home screen is alive.
+// A crate dropping onto a tilted platform behind the menu, so the home screen is alive; the hill
+// at the bottom catches it if it tumbles off.
 void PhysicsToy(Engine& e) {
+  GameObject& hill = e.CreateObject("Hill");
+  hill.SetPosition({0, -3.6f, 0});
+  hill.Add<BoxCollider2D>(Vec2{40.0f, 1.0f}).offset = {0, -0.5f};
+  const float halfWidth = 5.0f * e.ScreenWidth() / e.ScreenHeight();
+  for (const float side : {-1.0f, 1.0f}) {
+    GameObject& edge = e.CreateObject(side < 0 ? "Left Edge" : "Right Edge");
+    edge.SetPosition({side * (halfWidth + 0.5f), 0, 0});
+    edge.Add<BoxCollider2D>(Vec2{1.0f, 20.0f});
+  }
+
   GameObject& ledge = e.CreateObject("Ledge");
   ledge.SetPosition({3.0f, -2.2f, 0});
-  ledge.SetRotation(-8);
+  ledge.SetRotation(-5);
   ledge.SetTag("Wall");
   ledge.Add<BoxCollider2D>(Vec2{4.0f, 0.3f});
   auto& ls = ledge.Add<Sprite>();
@@ -29,6 +40,7 @@ void PhysicsToy(Engine& e) {
   crate.Add<Rigidbody2D>();
   auto& box = crate.Add<BoxCollider2D>(Vec2{0.9f, 0.9f});
   box.bounciness = 0.25f;
+  box.friction = 0.7f;
   auto& cs = crate.Add<Sprite>();
   cs.picture = "crate_wood.svg";
   cs.size = {0.9f, 0.9f};
