@@ -32,6 +32,8 @@ class KeyValueStore {
   void DeleteAll();
 
   const std::filesystem::path& File() const { return file_; }
+  /// Every key and its value, in key order (for tools and tests).
+  const std::map<std::string, int, std::less<>>& Entries() const { return values_; }
 
  private:
   void Load();
