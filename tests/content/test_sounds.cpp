@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_manager.h"
+#include "content/audio_object.h"
 #include "content/sounds.h"
+#include "platform/audio/silent_backend.h"
+#include "platform/headless.h"
 
 namespace qv {
 namespace {
@@ -144,6 +148,70 @@ TEST(Sounds, TheFiveZombieCriesAreFiveVoices) {
       EXPECT_NE(cries[i].Frames(), cries[j].Frames())
           << "cries " << i + 1 << " and " << j + 1 << " are equally long";
     }
+}
+
+// ---- the audio manager's object --------------------------------------------------------------
+
+struct ManagerClip {
+  const char* name;
+  AudioClip AudioManager::*clip;
+};
+constexpr std::array<ManagerClip, 13> kManagerClips{{
+    {"explosionSfx", &AudioManager::explosionSfx},
+    {"_bounceSfx", &AudioManager::_bounceSfx},
+    {"_clickSfx", &AudioManager::_clickSfx},
+    {"_crashBoxSfx", &AudioManager::_crashBoxSfx},
+    {"_crashShieldSfx", &AudioManager::_crashShieldSfx},
+    {"_girlDieSfx", &AudioManager::_girlDieSfx},
+    {"_gunShoot", &AudioManager::_gunShoot},
+    {"_zombieDie1", &AudioManager::_zombieDie1},
+    {"_zombieDie2", &AudioManager::_zombieDie2},
+    {"_zombieDie3", &AudioManager::_zombieDie3},
+    {"_zombieDie4", &AudioManager::_zombieDie4},
+    {"_zombieDie5", &AudioManager::_zombieDie5},
+    {"mainMusicMfx", &AudioManager::mainMusicMfx},
+}};
+
+TEST(AudioManagerObject, HoldsEveryClipOnceAndStartsTheMusicLoopingUnderTheEffects) {
+  Headless h;
+  h.Build([](Engine& e) { content::AddAudioManager(e); });
+  AudioManager* m = AudioManager::Instance();
+  ASSERT_NE(m, nullptr);
+  for (std::size_t i = 0; i < kManagerClips.size(); ++i) {
+    const AudioClip& clip = m->*kManagerClips[i].clip;
+    EXPECT_FALSE(clip.Empty()) << kManagerClips[i].name;
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(clip.SameAs(m->*kManagerClips[j].clip))
+          << kManagerClips[i].name << " is " << kManagerClips[j].name;
+  }
+  ASSERT_TRUE(m->characterSound && m->mainMusic);
+  EXPECT_TRUE(m->mainMusic->Loop());
+  EXPECT_TRUE(m->mainMusic->Clip().SameAs(m->mainMusicMfx));
+  EXPECT_TRUE(m->mainMusic->IsPlaying());
+  EXPECT_LT(m->mainMusic->Volume(), m->characterSound->Volume());
+  EXPECT_GT(m->mainMusic->Volume(), 0.2f);
+
+  const auto plays = SilentBackend::Of(h.GetEngine())->PlaysOf(m->mainMusicMfx.Name());
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_TRUE(plays[0].loop);
+  EXPECT_FALSE(plays[0].oneShot);
+}
+
+TEST(AudioManagerObject, ASceneWithASecondManagerLeavesTheFirstAndItsMusicPlayingOn) {
+  Headless h;
+  const SceneBuilder scene = [](Engine& e) { content::AddAudioManager(e); };
+  h.Build(scene, "Home");
+  AudioManager* first = AudioManager::Instance();
+  ASSERT_NE(first, nullptr);
+  h.RunSeconds(1);
+  h.Build(scene, "Game");
+  h.Step();
+  EXPECT_EQ(AudioManager::Instance(), first);
+  EXPECT_EQ(h.GetEngine().FindObjectsOfType<AudioManager>().size(), 1u);
+  EXPECT_EQ(h.GetEngine().FindObjectsOfType<AudioChannel>().size(), 2u);
+  EXPECT_TRUE(first->mainMusic->IsPlaying());
+  EXPECT_EQ(SilentBackend::Of(h.GetEngine())->PlaysOf(first->mainMusicMfx.Name()).size(), 1u)
+      << "the copy started the music again";
 }
 
 }  // namespace
