@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <regex>
+#include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <sstream>
 
 #include "actors/zombie.h"
@@ -65,11 +67,16 @@ class Session {
   std::unique_ptr<Headless> h_;
 };
 
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "Level12.tmx" plays as level 12; any other name as level 1.
 int LevelNumberOf(const std::filesystem::path& file) {
-  static const std::regex kName("Level([0-9]{1,6})");
-  std::smatch m;
   const std::string stem = file.stem().string();
-  return std::regex_match(stem, m, kName) ? std::stoi(m[1]) : 1;
+  const std::string_view digits = std::string_view(stem).substr(std::min<std::size_t>(5, stem.size()));
+  if (stem.rfind("Level", 0) != 0 || !AllDigits(digits) || digits.size() > 6) return 1;
+  return std::stoi(std::string(digits));
 }
 
 nlohmann::ordered_json Vec(Vec3 v) {
@@ -156,13 +163,20 @@ constexpr const char* kUsage =
     "usage: quorvin-level check FILE...\n"
     "       quorvin-level dump FILE [--aspect W:H]\n";
 
-std::optional<std::pair<float, float>> ParseAspect(const std::string& text) {
-  static const std::regex kAspect("([0-9]+(?:\\.[0-9]+)?):([0-9]+(?:\\.[0-9]+)?)");
-  std::smatch m;
-  if (!std::regex_match(text, m, kAspect)) return std::nullopt;
-  const float w = std::stof(m[1]), h = std::stof(m[2]);
-  if (w <= 0 || h <= 0) return std::nullopt;
-  return std::pair{w, h};
+std::optional<float> PositiveNumber(std::string_view text) {
+  float value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !(value > 0)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::pair<float, float>> ParseAspect(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const auto w = PositiveNumber(text.substr(0, colon));
+  const auto h = PositiveNumber(text.substr(colon + 1));
+  if (!w || !h) return std::nullopt;
+  return std::pair{*w, *h};
 }
 
 }  // namespace
