@@ -262,6 +262,7 @@ void Physics::Build(GameObject& object) {
     fd.restitution = c->bounciness;
     fd.density = c->density;
     fd.isSensor = c->isTrigger;
+    fd.filter.groupIndex = static_cast<int16>(c->group);
     fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
     if (auto* box = dynamic_cast<BoxCollider2D*>(c)) {
       b2PolygonShape s;

@@ -93,6 +93,9 @@ class Collider2D : public Component {
   float bounciness = 0;
   float density = 1;
   Vec2 offset;
+  /// Colliders of one negative group never touch each other (bullets fired together must not
+  /// knock each other off course); 0 is no group.
+  int group = 0;
 
   void Refresh();
   bool IsTrigger() const { return isTrigger; }

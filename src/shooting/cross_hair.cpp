@@ -1,0 +1,120 @@
+#include "shooting/cross_hair.h"
+
+#include <cmath>
+
+#include "audio/audio_manager.h"
+#include "flow/ui_manager.h"
+#include "level/level_load.h"
+#include "platform/ui/ui.h"
+#include "shooting/bullet.h"
+#include "shooting/character_controller.h"
+
+namespace qv {
+
+void CrossHair::Start() {
+  ShowMarker(false);
+  GameObject* player = GetEngine().FindFirstWithTag("Player");
+  _player = player ? player->Get<CharacterController>() : nullptr;
+  if (_player)
+    shootPoint = _player->shootPoint;
+  else
+    GetEngine().GetLog().Error(
+        "aim marker: no shooter tagged \"Player\" with a CharacterController");
+  isDown = false;
+}
+
+void CrossHair::Update() {
+  if (!canDrag) return;
+  UIManager* ui = UIManager::_instance.get();
+  if (ui && ui->isClear) return;
+  const Pointer& pointer = GetEngine().GetPointer();
+  if (pointer.WentDown() && !IsPointerOverUIObject()) {
+    ShowMarker(true);
+    isDown = true;
+  }
+  if (pointer.IsDown() && !IsPointerOverUIObject()) {
+    if (const Camera* camera = GetEngine().MainCamera()) {
+      Aim(*camera);
+    } else if (!noCameraReported_) {
+      noCameraReported_ = true;
+      GetEngine().GetLog().Error("aim marker: no camera to read the pointer with");
+    }
+  }
+  if (pointer.WentUp() && !IsPointerOverUIObject() && isDown && ui && !ui->_bulletList.empty())
+    Fire(*ui);
+}
+
+bool CrossHair::IsPointerOverUIObject() const {
+  return ui::IsOverButton(GetEngine(), GetEngine().GetPointer().Position());
+}
+
+void CrossHair::Aim(const Camera& camera) {
+  const Vec3 world = camera.ScreenToWorld(GetEngine().GetPointer().Position());
+  Object().SetPosition({world.x, world.y, 0});
+  if (!_player || !_player->shootArm) return;
+  _direction = Object().Position().xy() - _player->shootArm->Position().xy();
+  const float angle = std::atan2(_direction.y, _direction.x) * 180.0f / 3.1415927f;
+  _player->RotateArm(angle);
+}
+
+void CrossHair::Fire(UIManager& ui) {
+  if (!shootPoint) {
+    GetEngine().GetLog().Error("aim marker: the shooter has no muzzle to fire from");
+    return;
+  }
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayGunShoot();
+  isDown = false;
+  ShowMarker(false);
+
+  Vec2 n = _direction.Normalized();
+  if (n.x == 0 && n.y == 0) {
+    // The finger stood on the arm's pivot: shoot where the arm points.
+    const float r = (_player && _player->shootArm ? _player->shootArm->Rotation() : 0) * kDegToRad;
+    n = {std::cos(r), std::sin(r)};
+  }
+  const Vec3 at = shootPoint->Position();
+  int spawned = 0;
+  switch (ui._bulletList.back()._currentType) {
+    case UIManager::UIBullet::BULLET1:
+      spawned += Spawn(bullet1Obj, "bullet1Obj", at, n);
+      break;
+    case UIManager::UIBullet::BULLET2:
+      spawned += Spawn(bullet1Obj, "bullet1Obj", at, n);
+      spawned += Spawn(bullet1Obj, "bullet1Obj", at, Rotate(n, -8));
+      spawned += Spawn(bullet2Obj, "bullet2Obj", at, Rotate(n, 8));
+      break;
+    case UIManager::UIBullet::BULLET3:
+      spawned += Spawn(bullet3Obj, "bullet3Obj", at, n);
+      break;
+    case UIManager::UIBullet::BULLET4:
+      spawned += Spawn(bullet4Obj, "bullet4Obj", at, n);
+      break;
+  }
+  // The level's counter holds the entries still queued plus the bullets in flight, and each
+  // bullet takes one off when it goes. The entry counted one; the fan's extra bullets count too.
+  if (LevelLoad* level = LevelLoad::_instance.get()) level->_bulletTotal += spawned - 1;
+  ui.RemoveBullet();
+}
+
+int CrossHair::Spawn(const Template* recipe, const char* slot, Vec3 at, Vec2 direction) {
+  if (!recipe) {
+    GetEngine().GetLog().Error(std::string("aim marker: ") + slot + " is not set");
+    return 0;
+  }
+  GameObject& copy = GetEngine().Instantiate(*recipe, at, Object().Rotation());
+  Bullet* bullet = copy.Get<Bullet>();
+  if (!bullet) {
+    GetEngine().GetLog().Error(std::string("aim marker: ") + slot + " '" + recipe->name +
+                               "' has no Bullet; it would never be counted off");
+    GetEngine().Destroy(copy);
+    return 0;
+  }
+  bullet->SetDirection(direction);
+  return 1;
+}
+
+void CrossHair::ShowMarker(bool shown) {
+  if (Sprite* sprite = Object().Get<Sprite>()) sprite->visible = shown;
+}
+
+}  // namespace qv

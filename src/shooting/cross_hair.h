@@ -1,0 +1,45 @@
+#pragma once
+// The aim marker: while the pointer is held off the interface's buttons it follows the finger
+// and turns the shooter's arm towards it; lifting the finger fires the last queued shot from the
+// muzzle.
+
+#include "platform/engine.h"
+#include "platform/sprite.h"
+
+namespace qv {
+
+class CharacterController;
+class UIManager;
+
+class CrossHair : public Behaviour {
+ public:
+  Ref<GameObject> shootPoint;
+  Ref<CharacterController> _player;
+  /// From the arm's pivot to the marker, world units, not normalised.
+  Vec2 _direction;
+  const Template* bullet1Obj = nullptr;  // plain shots, and two of the fan's three
+  const Template* bullet2Obj = nullptr;  // the fan's third
+  const Template* bullet3Obj = nullptr;
+  const Template* bullet4Obj = nullptr;
+  /// A press began off the buttons and has not led to a shot yet.
+  bool isDown = false;
+  /// The level intro holds aiming and firing off until it is over.
+  bool canDrag = true;
+
+  void Start() override;
+  void Update() override;
+  /// Whether the pointer stands over an interface button (pictures and panels do not count).
+  bool IsPointerOverUIObject() const;
+
+ private:
+  void Aim(const Camera& camera);
+  /// Fires the last entry of the queue, which is not empty.
+  void Fire(UIManager& ui);
+  /// 1 when a bullet is in flight, 0 when the template could not give one.
+  int Spawn(const Template* recipe, const char* slot, Vec3 at, Vec2 direction);
+  void ShowMarker(bool shown);
+
+  bool noCameraReported_ = false;
+};
+
+}  // namespace qv
