@@ -1,6 +1,7 @@
 #include "content/game_scene.h"
 
 #include "content/audio_object.h"
+#include "content/bullet_templates.h"
 #include "content/widgets.h"
 #include "flow/ui_manager.h"
 #include "level/level_load.h"
@@ -105,7 +106,8 @@ Template AmmunitionIcon() {
 
 void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
   const Template* icon = &engine.AddTemplate(AmmunitionIcon());
-  engine.RegisterScene("Game", [t, icon](Engine& e) {
+  const BulletTemplates bullets = RegisterBulletTemplates(engine);
+  engine.RegisterScene("Game", [t, icon, bullets](Engine& e) {
     AddAudioManager(e);
     GameObject& camera = e.CreateObject("Main Camera");
     camera.Add<Camera>().halfHeight = 5;
@@ -116,6 +118,8 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
     GameObject& wallRight = SideWall(e, "Wall Right");
     Ceiling(e);
     GameObject& player = Shooter(e);
+    AddShooterController(player);
+    AddAimMarker(e, bullets);
 
     GameObject& ui = e.CreateObject("UIManager");
     ui.Add<Canvas>();

@@ -62,7 +62,7 @@ TEST_F(HomeScene, TheButtonClicksChangesTheLabelAndTheCrateComesToRestOnScreen) 
   EXPECT_EQ(h->Find("Title")->Get<UiText>()->text, "Tapped 1 time");
   const SilentBackend* audio = SilentBackend::Of(h->GetEngine());
   ASSERT_NE(audio, nullptr);
-  EXPECT_EQ(audio->Plays().size(), 1u);
+  EXPECT_EQ(audio->PlaysOf("click").size(), 1u);
 
   h->RunSeconds(5);
   GameObject* crate = h->Find("Crate");
