@@ -1,12 +1,44 @@
 #include "flow/ui_manager.h"
 
+#include <climits>
+
+#include "level/level_load.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
+#include "services/ads_control.h"
 
 namespace qv {
 
 Ref<UIManager> UIManager::_instance;
+
+namespace {
+
+// Stored numbers come from a file that may have been tampered with; the sum stops at the
+// largest integer instead of wrapping round to a negative score or level.
+int PlusClamped(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
+void SetShown(const Ref<GameObject>& object, bool shown) {
+  if (GameObject* o = object.get()) o->SetActive(shown);
+}
+
+void SetText(const Ref<UiText>& label, std::string text) {
+  if (UiText* t = label.get()) t->text = std::move(text);
+}
+
+int ZombiesKilled() {
+  const LevelLoad* level = LevelLoad::_instance.get();
+  return level ? level->_zombieKilled : 0;
+}
+
+void AskForInterstitial() {
+  if (AdsControl* ads = AdsControl::Instance()) ads->showAds();
+}
+
+}  // namespace
 
 void UIManager::Awake() {
   _instance = this;
@@ -40,12 +72,138 @@ void UIManager::LoadBullet(UIBullet::BulletType _type) {
   }
 }
 
-void UIManager::ShowGameOver() { isGameOver = true; }
-
 void UIManager::RemoveBullet() {
   if (_bulletList.empty()) return;
   if (GameObject* icon = _bulletList.back()._uiBullet.get()) icon->SetActive(false);
   _bulletList.pop_back();
+}
+
+// ---- the outcome --------------------------------------------------------------------
+
+LevelLoad* UIManager::BuiltLevel() const {
+  LevelLoad* level = LevelLoad::_instance.get();
+  // Before its start step the counters are all 0, which would read as a won level.
+  if (!level || !level->HasStarted() || level->BuildFailed()) return nullptr;
+  return level;
+}
+
+bool UIManager::LevelFailed() const {
+  const LevelLoad* level = LevelLoad::_instance.get();
+  return level && level->HasStarted() && level->BuildFailed();
+}
+
+void UIManager::Update() {
+  if (LevelFailed()) {
+    // Nothing here can be won or lost; the error is in the log, and the player goes back to
+    // the menu even if the game was paused meanwhile.
+    if (failedFor_ < 0) {
+      failedFor_ = 0;
+      GetEngine().GetLog().Debug("the level did not build; back to the home menu in 2 seconds");
+    } else if (failedFor_ < kResultDelay) {
+      failedFor_ += GetTime().UnscaledDeltaTime();
+      if (failedFor_ >= kResultDelay - 1e-4f) {
+        failedFor_ = kResultDelay;
+        QuitGame();
+      }
+    }
+    return;
+  }
+  const LevelLoad* level = BuiltLevel();
+  if (!level) return;
+  // Loss by ammunition: the counter can be lowered past 0 (a platform broken by the last
+  // bullet), so anything not above 0 is out.
+  if (level->_zombieTotal >= 1 && level->_bulletTotal <= 0 && !isGameOver) {
+    isGameOver = true;
+    StartRoutine(ShowGameOverIE());
+  }
+  // Win. A count below 0 would otherwise leave the attempt neither won nor lost.
+  if (level->_zombieTotal <= 0 && !isGameOver && !girlDie && !isClear)
+    StartRoutine(ShowLevelClearIE());
+}
+
+void UIManager::ShowGameOver() {
+  if (resultShown_ || LevelFailed()) return;
+  isGameOver = true;
+  StartRoutine(ShowGameOverIE());
+}
+
+void UIManager::ShowLevelClear() {
+  if (resultShown_ || LevelFailed()) return;
+  StartRoutine(ShowLevelClearIE());
+}
+
+Routine UIManager::ShowGameOverIE() {
+  co_await Wait{kResultDelay};
+  // The outcome decided first is the one shown: whatever else is waiting ends here.
+  StopAllRoutines();
+  AskForInterstitial();
+  ShowResult("Game Over", GetEngine().Store().GetInt("Score"));
+  SetShown(_nextBtn, false);
+  SetShown(_replayBtn, true);
+}
+
+Routine UIManager::ShowLevelClearIE() {
+  isClear = true;
+  co_await Wait{kResultDelay};
+  StopAllRoutines();
+  KeyValueStore& store = GetEngine().Store();
+  int score = store.GetInt("Score");
+  const int levelMax = store.GetInt("LevelMax");
+  const int level = store.GetInt("Level");
+  // Only a level at the frontier of progress unlocks the next one and adds to the score;
+  // replaying an older level earns nothing.
+  if (level >= levelMax) {
+    store.SetInt("Level" + std::to_string(level), 1);
+    score = PlusClamped(score, ZombiesKilled());
+  }
+  store.SetInt("Score", score);
+  ShowResult("Level Clear", score);
+  SetShown(_replayBtn, false);
+}
+
+void UIManager::ShowResult(const char* headline, int score) {
+  resultShown_ = true;
+  SetText(_scoreText, std::to_string(score));
+  SetShown(_gameOverPanel, true);
+  SetText(_zombieKilledText, std::to_string(ZombiesKilled()));
+  SetText(_resultText, headline);
+}
+
+// ---- the buttons --------------------------------------------------------------------
+
+void UIManager::PauseGame() {
+  GetTime().SetTimeScale(0);
+  SetShown(_pausePanel, true);
+}
+
+void UIManager::ResumeGame() {
+  GetTime().SetTimeScale(1);
+  SetShown(_pausePanel, false);
+}
+
+void UIManager::RestartGame() {
+  GetTime().SetTimeScale(1);
+  AskForInterstitial();
+  GetEngine().LoadScene("Game");
+}
+
+void UIManager::RestartInOverGame() {
+  LoadSceneAtNormalSpeed("Game");
+}
+
+void UIManager::NextGame() {
+  KeyValueStore& store = GetEngine().Store();
+  store.SetInt("Level", PlusClamped(store.GetInt("Level"), 1));
+  GetEngine().LoadScene("Game");
+}
+
+void UIManager::QuitGame() {
+  LoadSceneAtNormalSpeed("Home");
+}
+
+void UIManager::LoadSceneAtNormalSpeed(const char* scene) {
+  GetTime().SetTimeScale(1);
+  GetEngine().LoadScene(scene);
 }
 
 }  // namespace qv

@@ -1,13 +1,17 @@
 #pragma once
-// The in-level interface: the ammunition queue shown as a row of icons, and the level's outcome
-// flags.
+// The in-level interface: the ammunition queue shown as a row of icons, the rule that decides
+// when an attempt is won or lost, the result panel with the progress it stores, and the
+// operations of the in-level buttons (pause, resume, restart, replay, next level, quit).
 
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/ui/ui_text.h"
 
 namespace qv {
+
+class LevelLoad;
 
 class UIManager : public Behaviour {
  public:
@@ -17,6 +21,10 @@ class UIManager : public Behaviour {
     BulletType _currentType = BULLET1;
     Ref<GameObject> _uiBullet;
   };
+
+  /// How long a decided outcome waits before its panel shows, and a level that did not build
+  /// before the player is taken back to the home menu.
+  static constexpr float kResultDelay = 2.0f;
 
   static Ref<UIManager> _instance;
 
@@ -28,18 +36,58 @@ class UIManager : public Behaviour {
   std::string bullet3Sprite;
   std::string bullet4Sprite;
 
+  Ref<GameObject> _pausePanel;
+  Ref<UiText> _resultText;
+  Ref<UiText> _zombieKilledText;
+  Ref<UiText> _scoreText;
+  /// The result panel, for both outcomes.
+  Ref<GameObject> _gameOverPanel;
+  /// Left as the scene has it after a win, so it must be shown in the panel's initial state.
+  Ref<GameObject> _nextBtn;
+  Ref<GameObject> _replayBtn;
+
   bool isClear = false;
   bool girlDie = false;
   bool isGameOver = false;
 
   void Awake() override;
+  /// The outcome rule.
+  void Update() override;
+
   /// Appends one entry and shows its icon.
   void LoadBullet(UIBullet::BulletType _type);
   /// Takes the last entry and hides its icon. The queue must not be empty.
   void RemoveBullet();
 
-  /// The attempt is lost: sets isGameOver and starts the game-over routine.
+  /// The attempt is lost (the hostage died): sets isGameOver and starts the game-over routine.
+  /// Ignored once a result is on screen, and in a level that did not build.
   void ShowGameOver();
+  /// Starts the level-clear routine, which sets isClear. Ignored like ShowGameOver.
+  void ShowLevelClear();
+
+  void PauseGame();
+  void ResumeGame();
+  /// Restart from the pause panel, with an interstitial.
+  void RestartGame();
+  /// Replay from the result panel, without an interstitial.
+  void RestartInOverGame();
+  void NextGame();
+  void QuitGame();
+
+  /// Two seconds, then the result panel with "Game Over" and an interstitial; stores nothing.
+  Routine ShowGameOverIE();
+  /// Sets isClear; two seconds, then the progress stored and the panel with "Level Clear".
+  Routine ShowLevelClearIE();
+
+ private:
+  /// The level controller whose counters are judged, once it has read and built its level.
+  LevelLoad* BuiltLevel() const;
+  bool LevelFailed() const;
+  void ShowResult(const char* headline, int score);
+  void LoadSceneAtNormalSpeed(const char* scene);
+
+  bool resultShown_ = false;
+  float failedFor_ = -1;  // unscaled seconds since a failed build was seen; < 0: none
 };
 
 }  // namespace qv

@@ -66,6 +66,8 @@ class LevelLoad : public Behaviour {
   std::vector<Placed> placed;
   std::optional<LevelError> lastError;
   bool wallsPlaced = false;
+  /// The last build stopped at a failure (a missing or malformed level file).
+  bool BuildFailed() const { return lastError.has_value(); }
 
   void Awake() override;
   void Start() override;

@@ -1,0 +1,16 @@
+#pragma once
+// The in-level interface around the ammunition row: the pause button, the pause panel and the
+// result panel, wired to the UIManager's operations. Laid out on the 1280 x 720 reference
+// canvas with anchors, so it keeps its look from 4:3 to wide phone screens.
+
+#include "flow/ui_manager.h"
+#include "platform/engine.h"
+
+namespace qv::content {
+
+/// Builds the widgets under `canvas` (the object carrying the Canvas) and sets the panel fields
+/// of `ui`. Call it after the canvas's other widgets: the panels paint over them and keep
+/// presses from them. Both panels start hidden.
+void BuildGameInterface(GameObject& canvas, UIManager& ui);
+
+}  // namespace qv::content

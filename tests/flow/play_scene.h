@@ -1,0 +1,132 @@
+#pragma once
+// A small play scene for the outcome and interface tests: the interface canvas with the
+// UIManager and its panels, a level controller reading an empty level file (so the counters are
+// whatever a test sets), the advertising controller, and a "Home" scene to quit to. Every load
+// of "Game" builds it again.
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/game_interface.h"
+#include "level/level_load.h"
+#include "platform/headless.h"
+#include "platform/ui/canvas.h"
+#include "services/ads_control.h"
+#include "support/level_fixture.h"
+#include "support/temp_folder.h"
+
+namespace qv::test {
+
+/// A file's text, empty when it is missing.
+inline std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// Counts the Update calls each load of the scene gets, so a test can tell the scene that was
+/// loaded from the one that is about to go.
+class UpdateCounter : public Behaviour {
+ public:
+  std::vector<int>* perLoad = nullptr;
+  std::size_t load = 0;
+  void Update() override { ++(*perLoad)[load]; }
+};
+
+struct PlaySetup {
+  int zombies = 1;
+  int bullets = 1;
+  int killed = 0;
+  int level = 1;
+  bool levelFile = true;
+  bool loaderStarts = true;
+  bool ads = true;
+  float width = 1280;
+  float height = 720;
+};
+
+class PlayScene {
+ public:
+  explicit PlayScene(PlaySetup setup = {}) : setup_(setup) {
+    Headless::Options o;
+    o.screenWidth = setup.width;
+    o.screenHeight = setup.height;
+    o.resourceFolder = levels_.Path();
+    h = std::make_unique<Headless>(o);
+    if (setup.levelFile)
+      std::ofstream(levels_.Path() / ("Level" + std::to_string(setup.level) + ".tmx"))
+          << ElementsMap("");
+    Engine& e = h->GetEngine();
+    e.GetLog().SetSink(logs.Sink());
+    e.Store().SetInt("Level", setup.level);
+    e.RegisterScene("Home", [](Engine& en) { en.CreateObject("HomeMenu"); });
+    e.RegisterScene("Game", [this](Engine& en) { BuildGame(en); });
+    e.LoadSceneNow("Game");
+    // After the creation steps (which zero the counters), before the start steps.
+    LevelLoad& l = Level();
+    l._zombieTotal = setup.zombies;
+    l._bulletTotal = setup.bullets;
+    l._zombieKilled = setup.killed;
+  }
+
+  Engine& E() { return h->GetEngine(); }
+  LevelLoad& Level() { return *LevelLoad::_instance; }
+  UIManager& Ui() { return *UIManager::_instance; }
+  const std::string& SceneName() { return E().ActiveScene().Name(); }
+
+  /// Steps frames until `seconds` of unscaled time have passed since the engine started.
+  void RunTo(double seconds) {
+    while (E().GetTime().UnscaledNow() < seconds - 1e-6) h->Step();
+  }
+  /// Presses and releases over the middle of `widget`: the click runs in the second frame.
+  void Click(const GameObject& widget) {
+    h->PressAt(widget.Get<UiRect>()->ScreenRect().Center());
+    h->Step();
+    h->Release();
+    h->Step();
+  }
+
+  bool PanelShown() {
+    const GameObject* p = Ui()._gameOverPanel.get();
+    return p && p->ActiveInHierarchy();
+  }
+  int AdsAsked() const { return CountDebug("AdsControl:"); }
+  int CountDebug(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& line : logs.debug) n += line.rfind(prefix, 0) == 0;
+    return n;
+  }
+  /// The store's file as it is on disk, to tell whether anything was written.
+  std::string StoreFile() { return FileText(E().Store().File()); }
+
+  LogCapture logs;
+  std::vector<int> updatesPerLoad;
+  std::unique_ptr<Headless> h;
+
+ private:
+  void BuildGame(Engine& e) {
+    e.CreateObject("Main Camera").Add<Camera>();
+    GameObject& canvas = e.CreateObject("UIManager");
+    canvas.Add<Canvas>();
+    canvas.Add<UiRect>().FillParent();
+    UIManager& ui = canvas.Add<UIManager>();
+    content::BuildGameInterface(canvas, ui);
+    auto& loader = e.CreateObject("LevelLoad").Add<LevelLoad>();
+    loader._uiManager = &ui;
+    loader.SetEnabled(setup_.loaderStarts);
+    if (setup_.ads) e.CreateObject("AdsControl").Add<AdsControl>();
+    auto& counter = e.CreateObject("UpdateCounter").Add<UpdateCounter>();
+    updatesPerLoad.push_back(0);
+    counter.perLoad = &updatesPerLoad;
+    counter.load = updatesPerLoad.size() - 1;
+  }
+
+  PlaySetup setup_;
+  TempFolder levels_;
+};
+
+}  // namespace qv::test

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "content/content.h"
+#include "flow/play_scene.h"
+
+namespace qv {
+namespace {
+
+// The shipped "Game" scene on a level that cannot be played: it declares no outcome, stores
+// nothing and takes the player back to the home menu.
+struct FailedCase {
+  const char* name;
+  const char* file;  // null: no level file at all
+  bool pauseAtOnce;
+  bool hostageDies;  // ShowGameOver, as a hostage placed before the failure would call it
+  int zombiesPlaced = 0;
+};
+void PrintTo(const FailedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FailedLevel : public ::testing::TestWithParam<FailedCase> {};
+
+TEST_P(FailedLevel, DeclaresNoOutcomeStoresNothingAndGoesHome) {
+  const FailedCase& c = GetParam();
+  TempFolder levels;
+  if (c.file) std::ofstream(levels.Path() / "Level4.tmx") << c.file;
+  Headless::Options o;
+  o.resourceFolder = levels.Path();
+  Headless h(o);
+  LogCapture logs;
+  Engine& e = h.GetEngine();
+  e.GetLog().SetSink(logs.Sink());
+  content::RegisterAll(e);
+  e.Store().SetInt("Level", 4);
+  const std::string storeBefore = test::FileText(e.Store().File());
+  ASSERT_TRUE(e.LoadSceneNow("Game"));
+  h.Step();
+  ASSERT_TRUE(LevelLoad::_instance->BuildFailed());
+  ASSERT_EQ(LevelLoad::_instance->_zombieTotal, c.zombiesPlaced);
+  ASSERT_EQ(LevelLoad::_instance->_bulletTotal, 0);
+  UIManager& ui = *UIManager::_instance;
+  if (c.pauseAtOnce) ui.PauseGame();
+  if (c.hostageDies) {
+    ui.girlDie = true;
+    ui.ShowGameOver();
+  }
+
+  h.RunSeconds(1.9f);
+  EXPECT_EQ(e.ActiveScene().Name(), "Game");
+  EXPECT_FALSE(ui.isClear);
+  EXPECT_FALSE(ui.isGameOver);
+  h.RunSeconds(0.2f);
+  EXPECT_EQ(e.ActiveScene().Name(), "Home");
+  EXPECT_EQ(e.GetTime().TimeScale(), 1);
+  EXPECT_EQ(test::FileText(e.Store().File()), storeBefore);
+  EXPECT_EQ(logs.errors.size(), 1u) << "the build's own error line, nothing more";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flow, FailedLevel,
+    ::testing::Values(FailedCase{"MissingFile", nullptr, false, false},
+                      FailedCase{"NotWellFormed", "<map>\n<objectgroup name=\"Elements\">\n", false,
+                                 false},
+                      // A zombie placed and no bullet before the failure: without the guard a loss,
+                      // with an interstitial.
+                      FailedCase{"PartlyBuiltWithAZombie",
+                                 "<map>\n<objectgroup name=\"Elements\">\n"
+                                 "<object x=\"200\" y=\"300\"><properties><property name=\"k\" "
+                                 "value=\"zombie\"/></properties></object>\n"
+                                 "<object x=\"400\" y=\"300\"><properties><property name=\"k\" "
+                                 "value=\"goodguy\"/></properties></object>\n"
+                                 "<object x=\"3\"/>\n</objectgroup>\n</map>\n",
+                                 false, true, 1},
+                      FailedCase{"PausedStillGoesHome", nullptr, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+
+#include "flow/play_scene.h"
+
+namespace qv {
+namespace {
+
+using test::PlayScene;
+using test::PlaySetup;
+
+// ---- what decides the outcome, and what the panel then shows ------------------------------
+
+enum class Act {
+  KillWithTheLastBullet,  // the last zombie dies from the shot that used the last bullet
+  KillTheLastZombie,
+  KillAZombie,  // one of several
+  LastBulletGone,
+  HostageDies,  // as the hostage does: girlDie, then ShowGameOver
+};
+
+struct Event {
+  double at;  // seconds after the start
+  Act act;
+};
+
+struct OutcomeCase {
+  const char* name;
+  int zombies;
+  int bullets;
+  std::vector<Event> events;
+  const char* result;
+  double decidedAt;  // the panel shows 2 seconds after this
+  const char* kills;
+  const char* score;  // "Score" is 40 and "LevelMax" 1 before the attempt at level 1
+  int adsAsked;
+};
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Outcome : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(Outcome, IsDecidedOnceAndShownTwoSecondsLater) {
+  const OutcomeCase& c = GetParam();
+  PlayScene s(PlaySetup{.zombies = c.zombies, .bullets = c.bullets});
+  s.E().Store().SetInt("Score", 40);
+  s.E().Store().SetInt("LevelMax", 1);
+  const std::string storeBefore = s.StoreFile();
+
+  auto act = [&](Act a) {
+    LevelLoad& l = s.Level();
+    switch (a) {
+      case Act::KillWithTheLastBullet:
+        l._bulletTotal = 0;
+        [[fallthrough]];
+      case Act::KillTheLastZombie:
+        l._zombieTotal = 0;
+        ++l._zombieKilled;
+        return;
+      case Act::KillAZombie:
+        --l._zombieTotal;
+        ++l._zombieKilled;
+        return;
+      case Act::LastBulletGone:
+        l._bulletTotal = 0;
+        return;
+      case Act::HostageDies:
+        s.Ui().girlDie = true;
+        s.Ui().ShowGameOver();
+        return;
+    }
+  };
+  std::size_t next = 0;
+  auto runTo = [&](double t) {
+    while (s.E().GetTime().UnscaledNow() < t - 1e-6) {
+      while (next < c.events.size() && c.events[next].at <= s.E().GetTime().UnscaledNow())
+        act(c.events[next++].act);
+      s.h->Step();
+    }
+  };
+
+  runTo(c.decidedAt + 1.9);
+  EXPECT_FALSE(s.PanelShown()) << "shown before its two seconds";
+  runTo(c.decidedAt + 2.1);
+  EXPECT_TRUE(s.PanelShown());
+  runTo(8);  // later events change nothing once a result is on screen
+
+  UIManager& ui = s.Ui();
+  const bool won = std::string(c.result) == "Level Clear";
+  EXPECT_EQ(ui._resultText->text, c.result);
+  EXPECT_EQ(ui._zombieKilledText->text, c.kills);
+  EXPECT_EQ(ui._scoreText->text, c.score);
+  EXPECT_EQ(ui._nextBtn->ActiveSelf(), won);
+  EXPECT_EQ(ui._replayBtn->ActiveSelf(), !won);
+  EXPECT_EQ(ui.isClear, won);
+  EXPECT_EQ(s.AdsAsked(), c.adsAsked);
+  if (won) {
+    EXPECT_EQ(s.E().Store().GetInt("Level1"), 1);
+    EXPECT_EQ(std::to_string(s.E().Store().GetInt("Score")), c.score);
+  } else {
+    EXPECT_EQ(s.StoreFile(), storeBefore) << "a lost attempt writes nothing";
+  }
+}
+
+using enum Act;
+INSTANTIATE_TEST_SUITE_P(
+    Flow, Outcome,
+    ::testing::Values(
+        OutcomeCase{"LastBulletKillsLastZombie",
+                    1,
+                    1,
+                    {{0.5, KillWithTheLastBullet}},
+                    "Level Clear",
+                    0.5,
+                    "1",
+                    "41",
+                    0},
+        OutcomeCase{"ZombiesAndNoBullets", 2, 0, {}, "Game Over", 0, "0", "40", 1},
+        OutcomeCase{"NoZombies", 0, 3, {}, "Level Clear", 0, "0", "40", 0},
+        OutcomeCase{
+            "BulletCounterBelowZeroWithZombiesLeft", 1, -1, {}, "Game Over", 0, "0", "40", 1},
+        OutcomeCase{
+            "ZombieCounterBelowZeroIsNoZombieLeft", -1, 2, {}, "Level Clear", 0, "0", "40", 0},
+        OutcomeCase{"HostageDiesWithBulletsLeft",
+                    2,
+                    3,
+                    {{0.2, KillAZombie}, {0.5, HostageDies}},
+                    "Game Over",
+                    0.5,
+                    "1",
+                    "40",
+                    1},
+        OutcomeCase{"WinThenHostageDiesWithinTheWait",
+                    1,
+                    2,
+                    {{0.5, KillTheLastZombie}, {1.5, HostageDies}},
+                    "Level Clear",
+                    0.5,
+                    "1",
+                    "41",
+                    0},
+        OutcomeCase{"LossThenLastZombieDiesWithinTheWait",
+                    1,
+                    1,
+                    {{0.5, LastBulletGone}, {1.5, KillTheLastZombie}},
+                    "Game Over",
+                    0.5,
+                    "1",
+                    "40",
+                    1},
+        OutcomeCase{"HostageDiesAfterLevelClearIsShown",
+                    1,
+                    2,
+                    {{0.5, KillTheLastZombie}, {3.5, HostageDies}},
+                    "Level Clear",
+                    0.5,
+                    "1",
+                    "41",
+                    0},
+        OutcomeCase{"HostageDiesAfterGameOverIsShown",
+                    1,
+                    0,
+                    {{3.0, HostageDies}},
+                    "Game Over",
+                    0,
+                    "0",
+                    "40",
+                    1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Outcome, PauseDuringTheWaitDelaysThePanelByThePausedTime) {
+  PlayScene s(PlaySetup{.zombies = 2, .bullets = 0});
+  s.RunTo(1.0);  // decided in the first frame
+  ASSERT_TRUE(s.Ui().isGameOver);
+  s.Ui().PauseGame();
+  EXPECT_TRUE(s.Ui()._pausePanel->ActiveInHierarchy());
+  s.RunTo(6.0);
+  EXPECT_FALSE(s.PanelShown());
+  s.Ui().ResumeGame();
+  EXPECT_FALSE(s.Ui()._pausePanel->ActiveInHierarchy());
+  EXPECT_EQ(s.E().GetTime().TimeScale(), 1);
+  s.RunTo(6.9);
+  EXPECT_FALSE(s.PanelShown());
+  s.RunTo(7.1);
+  EXPECT_TRUE(s.PanelShown());
+}
+
+// ---- progress stored by a won attempt ---------------------------------------------------------
+
+struct ProgressCase {
+  const char* name;
+  int level;
+  std::optional<int> levelMax;
+  std::optional<int> score;
+  int kills;
+  bool unlocks;  // "Level" + N becomes 1
+  int scoreAfter;
+};
+void PrintTo(const ProgressCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ClearingALevel : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ClearingALevel, StoresTheUnlockAndScoreOnlyAtTheFrontier) {
+  const ProgressCase& c = GetParam();
+  PlayScene s(PlaySetup{.zombies = 0, .bullets = 2, .killed = c.kills, .level = c.level});
+  KeyValueStore& store = s.E().Store();
+  if (c.levelMax) store.SetInt("LevelMax", *c.levelMax);
+  if (c.score) store.SetInt("Score", *c.score);
+  s.RunTo(2.5);
+  ASSERT_TRUE(s.PanelShown());
+  const std::string flag = "Level" + std::to_string(c.level);
+  EXPECT_EQ(store.HasKey(flag), c.unlocks);
+  if (c.unlocks) {
+    EXPECT_EQ(store.GetInt(flag), 1);
+  }
+  EXPECT_TRUE(store.HasKey("Score")) << "written back even when unchanged";
+  EXPECT_EQ(store.GetInt("Score"), c.scoreAfter);
+  EXPECT_EQ(s.Ui()._scoreText->text, std::to_string(c.scoreAfter));
+  EXPECT_EQ(store.GetInt("Level"), c.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flow, ClearingALevel,
+    ::testing::Values(ProgressCase{"AtLevelMax", 7, 7, 10, 3, true, 13},
+                      ProgressCase{"BeyondLevelMax", 9, 7, 10, 3, true, 13},
+                      ProgressCase{"FirstLevelOnAFreshStore", 1, {}, {}, 2, true, 2},
+                      ProgressCase{"ReplayBelowLevelMax", 3, 7, 10, 3, false, 10},
+                      ProgressCase{"ReplayBelowLevelMaxWithNoScoreYet", 3, 7, {}, 3, false, 0},
+                      ProgressCase{"ScoreStopsAtTheLargestNumber", 7, 7, INT_MAX, 3, true,
+                                   INT_MAX}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- levels that cannot be played ------------------------------------------------------------
+
+TEST(Outcome, NothingIsJudgedBeforeTheLevelHasBeenBuilt) {
+  PlayScene s(PlaySetup{.zombies = 0, .bullets = 0, .loaderStarts = false});
+  const std::string storeBefore = s.StoreFile();
+  s.RunTo(3);
+  EXPECT_FALSE(s.Ui().isClear);
+  EXPECT_FALSE(s.Ui().isGameOver);
+  EXPECT_EQ(s.StoreFile(), storeBefore);
+  EXPECT_EQ(s.SceneName(), "Game");
+
+  s.Level().SetEnabled(true);  // its start step runs in the next frame; the level is empty
+  s.RunTo(3.5);
+  EXPECT_TRUE(s.Ui().isClear);
+  s.RunTo(5.1);
+  EXPECT_TRUE(s.PanelShown());
+}
+
+}  // namespace
+}  // namespace qv
