@@ -2,6 +2,8 @@
 
 #include "content/audio_object.h"
 #include "content/bullet_templates.h"
+#include "content/game_interface.h"
+#include "services/ads_control.h"
 #include "content/widgets.h"
 #include "flow/ui_manager.h"
 #include "level/level_load.h"
@@ -133,6 +135,8 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
     uiManager.bullet2Sprite = "icon_bullet2_row.svg";
     uiManager.bullet3Sprite = "icon_bullet3_row.svg";
     uiManager.bullet4Sprite = "icon_bullet4_row.svg";
+    BuildGameInterface(ui, uiManager);
+    e.CreateObject("AdsControl").Add<AdsControl>();
 
     GameObject& level = e.CreateObject("LevelLoad");
     auto& load = level.Add<LevelLoad>();

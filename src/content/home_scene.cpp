@@ -3,6 +3,7 @@
 #include "audio/audio_manager.h"
 #include "content/audio_object.h"
 #include "content/level_templates.h"
+#include "services/ads_control.h"
 #include "content/sounds.h"
 #include "content/widgets.h"
 #include "platform/audio/audio_channel.h"
@@ -60,6 +61,7 @@ void RegisterHomeScene(Engine& engine) {
     PhysicsToy(e);
 
     AddAudioManager(e);
+    e.CreateObject("AdsControl").Add<AdsControl>();
 
     GameObject& canvas = e.CreateObject("Interface");
     canvas.Add<Canvas>();
