@@ -2,19 +2,25 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iostream>
-#include <optional>
 #include <algorithm>
 #include <charconv>
-#include <string_view>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "actors/zombie.h"
 #include "content/content.h"
 #include "flow/ui_manager.h"
 #include "level/level_load.h"
 #include "platform/headless.h"
+#include "platform/ui/ui.h"
+#include "shooting/character_controller.h"
+#include "shooting/cross_hair.h"
 
 namespace qv::tool {
 namespace {
@@ -23,7 +29,10 @@ namespace {
 // run until the controller has built it.
 class Session {
  public:
-  Session(const std::filesystem::path& file, int level, float aspectW, float aspectH) {
+  /// `prepare` runs on the fresh store before the scene loads; `hold` stops time after the
+  /// first frame, so the build is seen exactly as placed.
+  Session(const std::filesystem::path& file, int level, float aspectW, float aspectH,
+          bool hold = true, const std::function<void(KeyValueStore&)>& prepare = {}) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
       readError_ = "cannot read the file";
@@ -45,9 +54,10 @@ class Session {
     e.GetLog().SetSink(logs_.Sink());
     content::RegisterAll(e);
     e.Store().SetInt("Level", level);
+    if (prepare) prepare(e.Store());
     e.LoadSceneNow("Game");
     // One frame runs the start steps, and so the build; with time held nothing moves yet.
-    e.GetTime().SetTimeScale(0);
+    if (hold) e.GetTime().SetTimeScale(0);
     h_->Step(1);
   }
   ~Session() {
@@ -74,7 +84,8 @@ bool AllDigits(std::string_view s) {
 // "Level12.tmx" plays as level 12; any other name as level 1.
 int LevelNumberOf(const std::filesystem::path& file) {
   const std::string stem = file.stem().string();
-  const std::string_view digits = std::string_view(stem).substr(std::min<std::size_t>(5, stem.size()));
+  const std::string_view digits =
+      std::string_view(stem).substr(std::min<std::size_t>(5, stem.size()));
   if (stem.rfind("Level", 0) != 0 || !AllDigits(digits) || digits.size() > 6) return 1;
   return std::stoi(std::string(digits));
 }
@@ -159,9 +170,129 @@ nlohmann::ordered_json Dump(const std::filesystem::path& file, float aspectW, fl
 
 namespace {
 
+constexpr float kBannerSeconds = 2.5f;
+constexpr float kShotWaitSeconds = 8.0f;
+
+// The world point the I-th placed object of a kind is aimed at: the centre of its first collider.
+std::optional<Vec2> TargetOf(const LevelLoad& l, const std::string& kind, int index) {
+  int seen = 0;
+  for (const auto& p : l.placed) {
+    const GameObject* o = p.object.get();
+    if (p.kind != kind || !o) continue;
+    if (seen++ != index) continue;
+    if (const auto* c = o->GetInChildren<Collider2D>())
+      return c->Object().TransformPoint({c->offset, 0}).xy();
+    return o->Position().xy();
+  }
+  return std::nullopt;
+}
+
+// A screen point that turns the arm to `degrees` and stands clear of every button.
+std::optional<Vec2> AimPoint(Engine& e, Vec2 pivot, float degrees) {
+  const Camera* cam = e.MainCamera();
+  if (!cam) return std::nullopt;
+  const Vec2 dir{std::cos(degrees * kDegToRad), std::sin(degrees * kDegToRad)};
+  for (const float distance : {2.0f, 1.2f, 3.0f, 0.6f, 4.5f}) {
+    const Vec2 screen = cam->WorldToScreen({pivot + dir * distance, 0});
+    const bool onScreen = screen.x >= 0 && screen.y >= 0 && screen.x <= e.ScreenWidth() &&
+                          screen.y <= e.ScreenHeight();
+    if (onScreen && !ui::IsOverButton(e, screen)) return screen;
+  }
+  return std::nullopt;
+}
+
+bool ResultShown() {
+  const UIManager* ui = UIManager::_instance.get();
+  return ui && ui->_gameOverPanel && ui->_gameOverPanel->ActiveInHierarchy();
+}
+
+}  // namespace
+
+nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions& options) {
+  const int level = options.level > 0 ? options.level : LevelNumberOf(file);
+  Session s(file, level, 16, 9, false, [&](KeyValueStore& store) {
+    for (const auto& [key, value] : options.set) store.SetInt(key, value);
+  });
+  nlohmann::ordered_json j;
+  if (!s.ReadError().empty()) {
+    j["error"] = s.ReadError();
+    return j;
+  }
+  Headless& h = s.H();
+  Engine& e = h.GetEngine();
+  auto seconds = [&] { return e.GetTime().Now(); };
+  auto runWhile = [&](const std::function<bool()>& keepGoing, double limit) {
+    const double end = seconds() + limit;
+    while (keepGoing() && seconds() < end) h.Step(1);
+  };
+  // The level opens with its banner; aiming starts when it has gone.
+  h.Step(1);
+  runWhile(
+      [&] {
+        const CrossHair* aim = e.FindObjectOfType<CrossHair>();
+        return !aim || !aim->canDrag;
+      },
+      kBannerSeconds);
+
+  int shots = 0;
+  for (const PlayShot& shot : options.shots) {
+    LevelLoad* l = s.Loader();
+    const CrossHair* aim = e.FindObjectOfType<CrossHair>();
+    if (!l || !aim || !aim->_player || !aim->_player->shootArm) break;
+    const Vec2 pivot = aim->_player->shootArm->Position().xy();
+    float degrees = shot.degrees.value_or(0);
+    if (!shot.degrees) {
+      const auto target = TargetOf(*l, shot.kind, shot.index);
+      if (!target) continue;  // nothing of that kind stands there any more
+      degrees = std::atan2(target->y - pivot.y, target->x - pivot.x) * kRadToDeg;
+    }
+    const auto point = AimPoint(e, pivot, degrees);
+    if (!point) continue;
+    const std::size_t before = UIManager::_instance ? UIManager::_instance->_bulletList.size() : 0;
+    h.PressAt(*point);
+    h.Step(1);
+    h.Release();
+    h.Step(1);
+    if (UIManager::_instance && UIManager::_instance->_bulletList.size() < before) ++shots;
+    runWhile([&] { return !e.FindWithTag("Bullet").empty(); }, kShotWaitSeconds);
+  }
+  runWhile([] { return !ResultShown(); }, options.seconds);
+
+  const LevelLoad* l = s.Loader();
+  const UIManager* ui = UIManager::_instance.get();
+  j["result"] = ResultShown() && ui->_resultText ? nlohmann::ordered_json(ui->_resultText->text)
+                                                 : nlohmann::ordered_json(nullptr);
+  j["shots"] = shots;
+  j["zombieKilled"] = l ? l->_zombieKilled : 0;
+  j["zombieTotal"] = l ? l->_zombieTotal : 0;
+  j["bulletTotal"] = l ? l->_bulletTotal : 0;
+  j["girlDie"] = ui ? ui->girlDie : false;
+  auto queue = nlohmann::ordered_json::array();
+  if (ui)
+    for (const auto& b : ui->_bulletList) queue.push_back(BulletName(b._currentType));
+  j["queue"] = queue;
+  std::map<std::string, int> remaining;
+  if (l)
+    for (const auto& p : l->placed) {
+      int& n = remaining[p.kind];
+      if (p.object && p.object->ActiveInHierarchy()) ++n;
+    }
+  j["remaining"] = remaining;
+  nlohmann::ordered_json store = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : e.Store().Entries()) store[key] = value;
+  j["store"] = store;
+  j["seconds"] = std::round(seconds() * 1000) / 1000;
+  return j;
+}
+
+namespace {
+
 constexpr const char* kUsage =
     "usage: quorvin-level check FILE...\n"
-    "       quorvin-level dump FILE [--aspect W:H]\n";
+    "       quorvin-level dump FILE [--aspect W:H]\n"
+    "       quorvin-level play FILE [--level N] [--set KEY=VALUE]... [--shot DEG | --shot-at "
+    "KIND[:I]]...\n"
+    "                          [--seconds S]\n";
 
 std::optional<float> PositiveNumber(std::string_view text) {
   float value = 0;
@@ -177,6 +308,67 @@ std::optional<std::pair<float, float>> ParseAspect(std::string_view text) {
   const auto h = PositiveNumber(text.substr(colon + 1));
   if (!w || !h) return std::nullopt;
   return std::pair{*w, *h};
+}
+
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  PlayOptions o;
+  std::optional<std::string> file;
+  auto bad = [&](const std::string& why) {
+    err << "quorvin-level: " << why << "\n" << kUsage;
+    return 2;
+  };
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--level" && hasValue) {
+      const auto n = WholeNumber(args[++i]);
+      if (!n || *n < 1) return bad("--level takes a level number from 1");
+      o.level = *n;
+    } else if (a == "--set" && hasValue) {
+      const std::string& kv = args[++i];
+      const auto eq = kv.find('=');
+      const auto value =
+          eq == std::string::npos ? std::nullopt : WholeNumber(std::string_view(kv).substr(eq + 1));
+      if (!value || eq == 0) return bad("--set takes KEY=VALUE with a whole number");
+      o.set.emplace_back(kv.substr(0, eq), *value);
+    } else if (a == "--shot" && hasValue) {
+      const std::string& v = args[++i];
+      float deg = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), deg);
+      if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(deg))
+        return bad("--shot takes degrees");
+      o.shots.push_back({deg, "", 0});
+    } else if (a == "--shot-at" && hasValue) {
+      const std::string& v = args[++i];
+      const auto colon = v.find(':');
+      PlayShot shot{std::nullopt, v.substr(0, colon), 0};
+      if (colon != std::string::npos) {
+        const auto n = WholeNumber(std::string_view(v).substr(colon + 1));
+        if (!n || *n < 0) return bad("--shot-at takes KIND or KIND:I");
+        shot.index = *n;
+      }
+      if (shot.kind.empty()) return bad("--shot-at takes KIND or KIND:I");
+      o.shots.push_back(shot);
+    } else if (a == "--seconds" && hasValue) {
+      const auto n = PositiveNumber(args[++i]);
+      if (!n) return bad("--seconds takes a positive number");
+      o.seconds = *n;
+    } else if (!file && a.rfind("--", 0) != 0) {
+      file = a;
+    } else {
+      return bad("unexpected argument '" + a + "'");
+    }
+  }
+  if (!file) return bad("play needs a level file");
+  out << Play(*file, o).dump(2) << "\n";
+  return 0;
 }
 
 }  // namespace
@@ -220,6 +412,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << Dump(*file, aspect.first, aspect.second).dump(2) << "\n";
     return 0;
   }
+  if (command == "play") return PlayCommand(args, out, err);
   err << kUsage;
   return 2;
 }

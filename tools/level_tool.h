@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv::tool {
@@ -17,6 +19,23 @@ int Check(const std::vector<std::filesystem::path>& files, std::ostream& out);
 /// Builds `file` on a screen of the given aspect ratio and describes the result.
 nlohmann::ordered_json Dump(const std::filesystem::path& file, float aspectW = 16,
                             float aspectH = 9);
+
+struct PlayShot {
+  std::optional<float> degrees;  // turn the arm to this angle, or
+  std::string kind;              // aim at the centre of the index-th placed object of this kind
+  int index = 0;
+};
+
+struct PlayOptions {
+  int level = 0;  // 0: the number in the file name, else 1
+  std::vector<std::pair<std::string, int>> set;
+  std::vector<PlayShot> shots;
+  float seconds = 20;
+};
+
+/// Plays `file` through the real input path and describes the outcome. The same options give
+/// the same result on every run.
+nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions& options);
 
 /// Runs the command line; returns the exit code.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
