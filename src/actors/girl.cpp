@@ -1,0 +1,34 @@
+#include "actors/girl.h"
+
+#include "actors/actor_support.h"
+#include "audio/audio_manager.h"
+#include "flow/ui_manager.h"
+
+namespace qv {
+
+void Girl::OnTriggerEnter(GameObject& other) {
+  if (other.CompareTag("Bullet") || other.CompareTag("box") || other.CompareTag("Explosion")) Die();
+}
+
+void Girl::Die() {
+  PlaySound(&AudioManager::PlayGirlDie);
+  if (UIManager* ui = UIManager::_instance.get()) {
+    ui->girlDie = true;
+    ui->ShowGameOver();
+  } else {
+    GetEngine().GetLog().Error("hostage '" + Object().Name() +
+                               "' died with no interface to end the attempt");
+  }
+  SpawDieEffect();
+}
+
+void Girl::SpawDieEffect() {
+  GameObject& self = Object();
+  const Vec3 at = self.Position();
+  const float rotation = self.Rotation();
+  SpawnFrom(self, dieEffect, "dieEffect", at, rotation);
+  SpawnFrom(self, meatSpawn, "meatSpawn", at, rotation);
+  GetEngine().Destroy(self);
+}
+
+}  // namespace qv
