@@ -17,6 +17,14 @@ GameObject* SpawnFrom(GameObject& owner, const Template* recipe, std::string_vie
   return &engine.Instantiate(*recipe, at, rotation);
 }
 
+void LeaveRemains(GameObject& body, const Template* dieEffect, const Template* meatSpawn) {
+  const Vec3 at = body.Position();
+  const float rotation = body.Rotation();
+  SpawnFrom(body, dieEffect, "dieEffect", at, rotation);
+  SpawnFrom(body, meatSpawn, "meatSpawn", at, rotation);
+  body.GetEngine().Destroy(body);
+}
+
 void PlaySound(SoundCall sound) {
   if (AudioManager* audio = AudioManager::Instance()) (audio->*sound)();
 }

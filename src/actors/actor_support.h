@@ -19,6 +19,10 @@ using SoundCall = void (AudioManager::*)();
 GameObject* SpawnFrom(GameObject& owner, const Template* recipe, std::string_view field, Vec3 at,
                       float rotation);
 
+/// A death's last step: `dieEffect`, then `meatSpawn`, where `body` stands and turned as it is;
+/// then `body` is marked for removal.
+void LeaveRemains(GameObject& body, const Template* dieEffect, const Template* meatSpawn);
+
 /// Plays `sound` through the audio manager. Tools and small scenes run without one, silently.
 void PlaySound(SoundCall sound);
 

@@ -104,12 +104,7 @@ void Zombie::OnAnimationEvent(std::string_view operation) {
 }
 
 void Zombie::SpawDieEffect() {
-  GameObject& self = Object();
-  const Vec3 at = self.Position();
-  const float rotation = self.Rotation();
-  SpawnFrom(self, dieEffect, "dieEffect", at, rotation);
-  SpawnFrom(self, meatSpawn, "meatSpawn", at, rotation);
-  GetEngine().Destroy(self);
+  LeaveRemains(Object(), dieEffect, meatSpawn);
 }
 
 }  // namespace qv
