@@ -1,15 +1,18 @@
 #pragma once
 // A zombie: stands or walks its beat, may wear a hat that absorbs one hit, dies at zero life and
-// keeps the level's counters.
+// keeps the level's counters. Its animator's dying clip calls SpawDieEffect when it ends.
 
+#include <string_view>
 #include <vector>
 
+#include "platform/animator.h"
 #include "platform/engine.h"
 
 namespace qv {
 
 class Zombie : public Behaviour {
  public:
+  Ref<Animator> _animator;
   const Template* dieEffect = nullptr;
   const Template* meatSpawn = nullptr;
   Ref<GameObject> _hat;
@@ -30,6 +33,17 @@ class Zombie : public Behaviour {
   void Range(int value) { _range = value; }
   int Speed() const { return _speed; }
   void Speed(int value) { _speed = value; }
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(GameObject& other) override;
+  void OnAnimationEvent(std::string_view operation) override;
+
+  /// Leaves the death effect and the remains where the zombie stands, and removes it.
+  void SpawDieEffect();
+
+ private:
+  void Die();
 };
 
 }  // namespace qv

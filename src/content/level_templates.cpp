@@ -1,9 +1,17 @@
 #include "content/level_templates.h"
 
+#include <memory>
+#include <utility>
+
+#include "actors/gas_box.h"
+#include "actors/girl.h"
+#include "actors/ice_box.h"
+#include "actors/wood_box.h"
 #include "actors/zombie.h"
 #include "level/circle.h"
 #include "level/follow_path.h"
 #include "level/key.h"
+#include "platform/animator.h"
 
 namespace qv::content {
 
@@ -97,15 +105,19 @@ Template KeyTemplate() {
           }};
 }
 
+enum class Material { Wood, Gas, Ice };
+
 struct CrateRecipe {
   const char* name;
   const char* picture;
   float w, h;
   float density, friction, bounciness;
+  Material material;
 };
 
-Template Crate(const CrateRecipe& r) {
-  return {r.name, [r](GameObject& root) {
+// Breaks when a bullet strikes it, leaving the effect of its material at its "pivot".
+Template Crate(const CrateRecipe& r, const ActorEffects& effects) {
+  return {r.name, [r, effects](GameObject& root) {
             root.SetTag("box");
             root.Add<Rigidbody2D>(BodyType::Dynamic);
             auto& c = root.Add<BoxCollider2D>(Vec2{r.w, r.h});
@@ -115,13 +127,110 @@ Template Crate(const CrateRecipe& r) {
             c.bounciness = r.bounciness;
             root.AddChild("pivot").SetLocalPosition({r.w / 2, -r.h / 2, 0});
             BoxSprite(root, r.picture, r.w, r.h, layer::kProps + 1);
+            switch (r.material) {
+              case Material::Wood:
+                root.Add<WoodBox>().woodEffect = effects.woodBroken;
+                break;
+              case Material::Gas:
+                root.Add<GasBox>().explosion = effects.gasExplosion;
+                break;
+              case Material::Ice:
+                root.Add<IceBox>().iceBroken = effects.iceBroken;
+                break;
+            }
           }};
+}
+
+// ---- the zombie
+
+// The parts its clips move, where they stand at rest (local to the unscaled zombie).
+struct Part {
+  const char* path;
+  Vec3 rest;
+};
+constexpr Part kLegBack{"leg back", {0.22f, -0.45f, 0}};
+constexpr Part kBody{"body", {0, 0, 0}};
+constexpr Part kLegFront{"leg front", {-0.2f, -0.45f, 0}};
+constexpr Part kParts[] = {kLegBack, kBody, kLegFront};
+
+void HoldRest(AnimationClip& clip, const Part& part) {
+  clip.Track(part.path).Position(0, part.rest).Rotation(0, 0);
+}
+
+// Standing, the body breathes.
+AnimationClip IdleClip() {
+  AnimationClip clip("zombie idle", 1.6f, Playback::Loop);
+  HoldRest(clip, kLegBack);
+  HoldRest(clip, kLegFront);
+  clip.Track(kBody.path)
+      .Position(0, kBody.rest)
+      .Position(0.8f, kBody.rest + Vec3{0, 0.03f, 0})
+      .Position(1.6f, kBody.rest)
+      .Rotation(0, 0);
+  return clip;
+}
+
+// One stride each way: the legs swing about the hips, the body bobs on every step.
+AnimationClip WalkClip() {
+  constexpr float kStride = 0.8f, kSwing = 22, kBob = 0.05f, kSway = 3;
+  AnimationClip clip("zombie walk", kStride, Playback::Loop);
+  for (const auto& [part, sign] : {std::pair{kLegBack, 1.0f}, std::pair{kLegFront, -1.0f}}) {
+    AnimationTrack& leg = clip.Track(part.path);
+    leg.Position(0, part.rest);
+    for (int k = 0; k <= 4; ++k) {
+      static constexpr float kShape[] = {0, 1, 0, -1, 0};
+      leg.Rotation(kStride * static_cast<float>(k) / 4, sign * kSwing * kShape[k]);
+    }
+  }
+  AnimationTrack& body = clip.Track(kBody.path);
+  for (int k = 0; k <= 4; ++k) {
+    const float t = kStride * static_cast<float>(k) / 4;
+    const bool up = k % 2 == 1;
+    body.Position(t, kBody.rest + Vec3{0, up ? kBob : 0, 0});
+    body.Rotation(t, up ? (k == 1 ? kSway : -kSway) : 0);
+  }
+  return clip;
+}
+
+// Tips over backwards about its feet, faster as it goes, and sinks into the ground in the second
+// half; at the end it bursts (SpawDieEffect).
+AnimationClip DieClip() {
+  constexpr float kLength = 0.6f, kFall = -90, kSink = -0.6f;
+  constexpr Vec3 kFeet{0, -1.2f, 0};
+  constexpr int kKeys = 6;
+  AnimationClip clip("zombie die", kLength);
+  for (const Part& part : kParts) {
+    AnimationTrack& track = clip.Track(part.path);
+    for (int k = 0; k <= kKeys; ++k) {
+      const float f = static_cast<float>(k) / kKeys;
+      const float angle = kFall * f * f;
+      const float sink = f > 0.5f ? kSink * (f - 0.5f) * 2 : 0;
+      const Vec2 arm = Rotate((part.rest - kFeet).xy(), angle);
+      track.Position(kLength * f, kFeet + Vec3{arm.x, arm.y + sink, 0});
+      track.Rotation(kLength * f, angle);
+    }
+  }
+  clip.CallAtEnd("SpawDieEffect");
+  return clip;
+}
+
+std::shared_ptr<const AnimatorController> ZombieController() {
+  auto c = std::make_shared<AnimatorController>();
+  const FlagId walk = c->AddBool("Walk");
+  const FlagId die = c->AddBool("Die");
+  const StateId idle = c->AddState("Idle", IdleClip());
+  const StateId walking = c->AddState("Walk", WalkClip());
+  const StateId dying = c->AddState("Die", DieClip());
+  c->AddTransition(idle, walking, {{walk, true}});
+  c->AddTransition(walking, idle, {{walk, false}});
+  c->AddTransitionFromAny(dying, {{die, true}});
+  return c;
 }
 
 // The zombie is drawn facing left; the builder and its walk mirror it. Unscaled it stands 2.4
 // units tall, so at its usual scale of 0.6 it fills the 0.84 × 1.4 box the level file places.
-Template ZombieTemplate() {
-  return {"zombie", [](GameObject& root) {
+Template ZombieTemplate(const ActorEffects& effects) {
+  return {"zombie", [effects, controller = ZombieController()](GameObject& root) {
             constexpr float kScale = 0.6f;
             root.SetLocalScale({kScale, kScale, 1});
             root.SetTag("Zombie");
@@ -136,25 +245,30 @@ Template ZombieTemplate() {
               s.layer = layer::kActors;
               s.order = order;
             };
-            GameObject& back = root.AddChild("leg back");
-            back.SetLocalPosition({0.22f, -0.45f, 0});
+            GameObject& back = root.AddChild(kLegBack.path);
+            back.SetLocalPosition(kLegBack.rest);
             sprite(back, "zombie_leg.svg", {0.36f, 0.78f}, {0, -0.39f}, 0);
-            GameObject& body = root.AddChild("body");
+            GameObject& body = root.AddChild(kBody.path);
+            body.SetLocalPosition(kBody.rest);
             sprite(body, "zombie_body.svg", {1.3f, 1.95f}, {0, 0.25f}, 1);
-            GameObject& front = root.AddChild("leg front");
-            front.SetLocalPosition({-0.2f, -0.45f, 0});
+            GameObject& front = root.AddChild(kLegFront.path);
+            front.SetLocalPosition(kLegFront.rest);
             sprite(front, "zombie_leg.svg", {0.36f, 0.78f}, {0, -0.39f}, 2);
             GameObject& hat = root.AddChild("hat");
             hat.SetLocalPosition({0.05f, 1.22f, 0});
             sprite(hat, "zombie_hat.svg", {1.0f, 0.56f}, {0, 0}, 3);
             hat.SetActive(false);
+            root.Add<Animator>().controller = controller;
             auto& z = root.Add<Zombie>();
             z._hat = &hat;
+            z._hatBroken = effects.hatBroken;
+            z.dieEffect = effects.zombieDie;
+            z.meatSpawn = effects.zombieRemains;
           }};
 }
 
-Template Girl() {
-  return {"goodguy", [](GameObject& root) {
+Template GirlTemplate(const ActorEffects& effects) {
+  return {"goodguy", [effects](GameObject& root) {
             constexpr float kScale = 0.45f;
             root.SetLocalScale({kScale, kScale, kScale});
             root.SetTag("Girl");
@@ -164,6 +278,9 @@ Template Girl() {
             s.picture = "girl.svg";
             s.size = {2.0f, 3.0f};
             s.layer = layer::kActors;
+            auto& girl = root.Add<Girl>();
+            girl.dieEffect = effects.girlDie;
+            girl.meatSpawn = effects.girlRemains;
           }};
 }
 
@@ -176,18 +293,21 @@ LevelTemplates RegisterLevelTemplates(Engine& engine) {
   t.circle = &engine.AddTemplate(Wheel());
   t.goalLock = &engine.AddTemplate(Lock());
   t.key = &engine.AddTemplate(KeyTemplate());
+  t.effects = RegisterActorEffects(engine);
+  const ActorEffects& effects = t.effects;
+  using enum Material;
   const CrateRecipe crates[] = {
-      {"box1", "crate_wood.svg", 0.8f, 0.8f, 1.0f, 0.6f, 0.1f},
-      {"box2", "crate_wood_long.svg", 1.6f, 0.8f, 1.0f, 0.6f, 0.1f},
-      {"box3", "crate_gas.svg", 0.8f, 0.8f, 0.8f, 0.5f, 0.1f},
-      {"box4", "crate_ice.svg", 0.8f, 0.8f, 1.2f, 0.05f, 0.1f},
-      {"box5", "crate_ice_long.svg", 1.6f, 0.8f, 1.2f, 0.05f, 0.1f},
-      {"box6", "crate_wood.svg", 0.5f, 0.5f, 1.0f, 0.6f, 0.1f},
-      {"box7", "crate_gas.svg", 0.6f, 0.6f, 0.8f, 0.5f, 0.1f},
+      {"box1", "crate_wood.svg", 0.8f, 0.8f, 1.0f, 0.6f, 0.1f, Wood},
+      {"box2", "crate_wood_long.svg", 1.6f, 0.8f, 1.0f, 0.6f, 0.1f, Wood},
+      {"box3", "crate_gas.svg", 0.8f, 0.8f, 0.8f, 0.5f, 0.1f, Gas},
+      {"box4", "crate_ice.svg", 0.8f, 0.8f, 1.2f, 0.05f, 0.1f, Ice},
+      {"box5", "crate_ice_long.svg", 1.6f, 0.8f, 1.2f, 0.05f, 0.1f, Ice},
+      {"box6", "crate_wood.svg", 0.5f, 0.5f, 1.0f, 0.6f, 0.1f, Wood},
+      {"box7", "crate_gas.svg", 0.6f, 0.6f, 0.8f, 0.5f, 0.1f, Gas},
   };
-  for (int i = 0; i < 7; ++i) t.boxes[i + 1] = &engine.AddTemplate(Crate(crates[i]));
-  t.zombie = &engine.AddTemplate(ZombieTemplate());
-  t.girl = &engine.AddTemplate(Girl());
+  for (int i = 0; i < 7; ++i) t.boxes[i + 1] = &engine.AddTemplate(Crate(crates[i], effects));
+  t.zombie = &engine.AddTemplate(ZombieTemplate(effects));
+  t.girl = &engine.AddTemplate(GirlTemplate(effects));
   return t;
 }
 

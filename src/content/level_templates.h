@@ -8,6 +8,7 @@
 // the object's point shows where the thing will stand at 16:9. The zombie, the hostage and the
 // shooter are placed by their centres (the builder adds its own offsets).
 
+#include "content/actor_effects.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
 
@@ -22,6 +23,7 @@ struct LevelTemplates {
   const Template* boxes[8] = {};  // boxes[1] … boxes[7]
   const Template* zombie = nullptr;
   const Template* girl = nullptr;
+  ActorEffects effects;  // what the zombie, the hostage and the crates leave behind
 };
 
 /// Registers the templates with the engine and returns them (they live as long as the engine).

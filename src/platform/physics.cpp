@@ -222,6 +222,7 @@ void Physics::Build(GameObject& object) {
   Log& log = object.GetEngine().GetLog();
   const Vec3 pos = object.Position();
   const float rot = object.Rotation();
+  std::vector<std::pair<Collider2D*, b2Fixture*>> carried;
   if (!link.body) {
     b2BodyDef def;
     def.type = rb ? ToBox2D(rb->type_) : b2_staticBody;
@@ -245,6 +246,12 @@ void Physics::Build(GameObject& object) {
     objects_.push_back(&object);
   } else {
     link.body->SetTransform(B(pos.xy()), rot * kDegToRad);
+    // A collider still inside a trigger after its fixtures are remade (a zombie turning round
+    // mirrors its scale) has not entered it again.
+    for (const PairKey& k : triggerPairs_) {
+      if (k.first->GetBody() == link.body) carried.emplace_back(ColliderOf(k.first), k.second);
+      if (k.second->GetBody() == link.body) carried.emplace_back(ColliderOf(k.second), k.first);
+    }
     ForgetPairs(link.body);
     for (b2Fixture* f = link.body->GetFixtureList(); f;) {
       b2Fixture* next = f->GetNext();
@@ -308,6 +315,9 @@ void Physics::Build(GameObject& object) {
       }
     }
   }
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+    for (const auto& [collider, other] : carried)
+      if (ColliderOf(f) == collider) triggerPairs_.insert(Key(f, other));
   if (rb && rb->mass_ > 0 && body->GetType() == b2_dynamicBody) {
     b2MassData md;
     body->GetMassData(&md);

@@ -1,0 +1,29 @@
+#include "actors/girl.h"
+
+#include "actors/actor_support.h"
+#include "audio/audio_manager.h"
+#include "flow/ui_manager.h"
+
+namespace qv {
+
+void Girl::OnTriggerEnter(GameObject& other) {
+  if (other.CompareTag("Bullet") || other.CompareTag("box") || other.CompareTag("Explosion")) Die();
+}
+
+void Girl::Die() {
+  PlaySound(&AudioManager::PlayGirlDie);
+  if (UIManager* ui = UIManager::_instance.get()) {
+    ui->girlDie = true;
+    ui->ShowGameOver();
+  } else {
+    GetEngine().GetLog().Error("hostage '" + Object().Name() +
+                               "' died with no interface to end the attempt");
+  }
+  SpawDieEffect();
+}
+
+void Girl::SpawDieEffect() {
+  LeaveRemains(Object(), dieEffect, meatSpawn);
+}
+
+}  // namespace qv
