@@ -111,8 +111,10 @@ void UIManager::Update() {
   const LevelLoad* level = BuiltLevel();
   if (!level) return;
   // Loss by ammunition: the counter can be lowered past 0 (a platform broken by the last
-  // bullet), so anything not above 0 is out.
-  if (level->_zombieTotal >= 1 && level->_bulletTotal <= 0 && !isGameOver) {
+  // bullet), so anything not above 0 is out. A blast still on the field can yet kill: the
+  // exploding last bullet is removed a step before its explosion reaches the last zombie.
+  if (level->_zombieTotal >= 1 && level->_bulletTotal <= 0 && !isGameOver &&
+      GetEngine().FindWithTag("Explosion").empty()) {
     isGameOver = true;
     StartRoutine(ShowGameOverIE());
   }

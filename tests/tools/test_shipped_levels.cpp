@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "platform/assets.h"
@@ -23,6 +24,31 @@ TEST(ShippedLevels, EveryLevelBuilds) {
   ASSERT_GE(files.size(), 3u);
   std::ostringstream out;
   EXPECT_EQ(tool::Check(files, out), 0) << out.str();
+}
+
+// Every shipped level is won by the shots recorded for it: the list is a test, so the level must
+// stay winnable as the game changes.
+TEST(ShippedLevels, EachIsWonByItsRecordedShots) {
+  std::ifstream in(std::filesystem::path(QUORVIN_TEST_DATA) / "solutions.json");
+  ASSERT_TRUE(in);
+  const auto solutions = nlohmann::json::parse(in);
+  for (const auto& file : ShippedLevels()) {
+    SCOPED_TRACE(file.filename().string());
+    ASSERT_TRUE(solutions.contains(file.filename().string())) << "no recorded shots";
+    tool::PlayOptions o;
+    for (const auto& shot : solutions[file.filename().string()]) {
+      if (shot.contains("shot")) {
+        o.shots.push_back({shot["shot"].get<float>(), "", 0});
+      } else {
+        const std::string at = shot["shot-at"];
+        const auto colon = at.find(':');
+        o.shots.push_back({std::nullopt, at.substr(0, colon),
+                           colon == std::string::npos ? 0 : std::stoi(at.substr(colon + 1))});
+      }
+    }
+    const auto result = tool::Play(file, o);
+    EXPECT_EQ(result["result"], "Level Clear") << result.dump(1);
+  }
 }
 
 // Re-saved by the editor (to its JSON format and back), every level builds exactly as before.

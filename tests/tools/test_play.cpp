@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "content/content.h"
+#include "flow/ui_manager.h"
+#include "platform/headless.h"
+#include "platform/ui/ui_rect.h"
+#include "shooting/cross_hair.h"
+#include "support/level_fixture.h"
+#include "support/temp_folder.h"
+#include "tools/level_tool.h"
+
+namespace qv {
+namespace {
+
+using test::ElementsMap;
+using test::Object;
+
+// A shooter on the ground at the left, facing right; the things of each case stand to its right.
+const std::string kShooter = Object(75, 451, {{"facetoright", ""}, {"thing", "player"}});
+// A zombie standing on the ground, its centre 8.3 units right of the shooter.
+std::string ZombieAt(float x, const char* life = "10") {
+  return Object(x, 437, {{"facetoleft", ""}, {"life", life}, {"thing", "zombie"}});
+}
+std::string Shot(const char* kind) {
+  return Object(10, 10, {{"thing", kind}});
+}
+
+// A zombie shut in a box: `leftSide` on its left, a lock on its right, a platform over it and the
+// ground under it. Nothing flies in unless the left side gives way.
+std::string BoxedZombie(const std::string& leftSide) {
+  return leftSide + Object(669, 397, {{"thing", "platform"}}) +
+         Object(745, 405, {{"thing", "lock"}}) + ZombieAt(700);
+}
+// An upright platform as the box's left side, its middle level with the shooter's arm.
+const std::string kPlatformSide = Object(613, 456, {{"rotate", "90"}, {"thing", "platform"}});
+const std::string kLockSide = Object(685, 405, {{"thing", "lock"}});
+// A key level with the shooter's arm, on the way to the box.
+const std::string kKey = Object(399, 450, {{"thing", "key"}});
+
+tool::PlayShot At(const char* kind, int index = 0) {
+  return {std::nullopt, kind, index};
+}
+
+struct PlayCase {
+  const char* name;
+  std::string objects;
+  std::vector<tool::PlayShot> shots;
+  nlohmann::json result;  // "Level Clear", "Game Over" or null
+  int zombieKilled;
+  std::map<std::string, int> remaining;  // only the kinds named are checked
+  bool girlDie = false;
+  float seconds = 20;
+};
+void PrintTo(const PlayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Plays : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(Plays, ThroughTheRealInputPath) {
+  const PlayCase& c = GetParam();
+  TempFolder dir;
+  const auto file = dir.Path() / "Level4.tmx";
+  std::ofstream(file) << ElementsMap(kShooter + c.objects);
+  tool::PlayOptions o;
+  o.shots = c.shots;
+  o.seconds = c.seconds;
+  const auto j = tool::Play(file, o);
+  EXPECT_EQ(j["result"], c.result) << j.dump(1);
+  EXPECT_EQ(j["zombieKilled"], c.zombieKilled);
+  EXPECT_EQ(j["girlDie"], c.girlDie);
+  for (const auto& [kind, n] : c.remaining) EXPECT_EQ(j["remaining"][kind], n) << kind;
+  // The same arguments give the same output on every run.
+  EXPECT_EQ(tool::Play(file, o), j);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, Plays,
+    ::testing::Values(
+        PlayCase{"AStraightShotKillsAndClears",
+                 ZombieAt(600) + Shot("bullet1"),
+                 {At("zombie")},
+                 "Level Clear",
+                 1,
+                 {{"zombie", 0}}},
+        PlayCase{"AnArmouredZombieTakesTwoHits",
+                 ZombieAt(600, "20") + Shot("bullet1") + Shot("bullet1"),
+                 {At("zombie"), At("zombie")},
+                 "Level Clear",
+                 1,
+                 {{"zombie", 0}}},
+        PlayCase{"OneFanKillsAnArmouredZombie",
+                 ZombieAt(600, "20") + Shot("bullet2"),
+                 {At("zombie")},
+                 "Level Clear",
+                 1,
+                 {{"zombie", 0}}},
+        PlayCase{"TheExplodingBulletKillsByItsBlast",
+                 BoxedZombie(kPlatformSide) + Shot("bullet3"),
+                 {At("platform")},
+                 "Level Clear",
+                 1,
+                 {{"zombie", 0}, {"platform", 2}}},
+        PlayCase{"APlainBulletDoesNotGetIntoTheBox",
+                 BoxedZombie(kPlatformSide) + Shot("bullet1"),
+                 {At("platform")},
+                 "Game Over",
+                 0,
+                 {{"zombie", 1}}},
+        PlayCase{"TheBreakerBreaksThePlatformAndFliesOn",
+                 BoxedZombie(kPlatformSide) + Shot("bullet4"),
+                 {At("platform")},
+                 "Level Clear",
+                 1,
+                 {{"platform", 1}, {"zombie", 0}}},
+        PlayCase{"ABulletThroughTheKeyOpensTheLocks",
+                 kKey + BoxedZombie(kLockSide) + Shot("bullet1"),
+                 {At("key")},
+                 "Level Clear",
+                 1,
+                 {{"lock", 0}, {"key", 0}}},
+        // She dies first: the zombie behind her falls to the same bullet, but the attempt is lost.
+        PlayCase{"ShootingTheHostageLoses",
+                 Object(500, 451, {{"thing", "goodguy"}}) + ZombieAt(750) + Shot("bullet1") +
+                     Shot("bullet1"),
+                 {At("goodguy")},
+                 "Game Over",
+                 1,
+                 {{"goodguy", 0}},
+                 true},
+        // A fan is three bullets for one entry: when all three miss, the attempt ends as lost, and
+        // it does not end while an entry is still queued.
+        PlayCase{"AFanThatMissesEndsTheAttempt",
+                 BoxedZombie(kLockSide) + Shot("bullet2"),
+                 {At("lock")},
+                 "Game Over",
+                 0,
+                 {{"zombie", 1}}},
+        PlayCase{"AMissedFanLeavesTheLastShotToPlay",
+                 BoxedZombie(kLockSide) + Shot("bullet1") + Shot("bullet2"),
+                 {At("lock")},
+                 nullptr,
+                 0,
+                 {{"zombie", 1}},
+                 false,
+                 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Play, ALevelThatDoesNotBuildDeclaresNothingAndStoresNothing) {
+  TempFolder dir;
+  const auto file = dir.Path() / "Level5.tmx";
+  std::ofstream(file) << ElementsMap(kShooter + ZombieAt(600) + Shot("bullet1") +
+                                     "  <object x=\"1\"/>\n");
+  tool::PlayOptions o;
+  o.shots = {At("zombie")};
+  o.seconds = 5;
+  const auto j = tool::Play(file, o);
+  EXPECT_TRUE(j["result"].is_null());
+  EXPECT_EQ(j["store"], (nlohmann::json{{"Level", 5}})) << "no unlock flag, no score";
+}
+
+TEST(Play, TapsOnThePauseButtonNeitherAimNorFire) {
+  TempFolder dir;
+  std::ofstream(dir.Path() / "Level1.tmx")
+      << ElementsMap(kShooter + ZombieAt(600) + Shot("bullet1"));
+  Headless::Options o;
+  o.resourceFolder = dir.Path();
+  Headless h(o);
+  content::RegisterAll(h.GetEngine());
+  h.GetEngine().Store().SetInt("Level", 1);
+  h.GetEngine().LoadSceneNow("Game");
+  h.RunSeconds(3);  // past the level's opening
+  GameObject* arm = h.FindTag("Player").at(0)->Child("arm");
+  const float armBefore = arm->Rotation();
+  const Vec2 pause = h.Find("PauseButton")->Get<UiRect>()->ScreenRect().Center();
+  h.PressAt(pause);
+  h.Step(1);
+  h.Release();
+  h.Step(2);
+  EXPECT_EQ(UIManager::_instance->_bulletList.size(), 1u) << "nothing fired";
+  EXPECT_TRUE(h.FindTag("Bullet").empty());
+  EXPECT_FLOAT_EQ(arm->Rotation(), armBefore) << "the arm did not turn";
+  EXPECT_TRUE(UIManager::_instance->_pausePanel->ActiveInHierarchy());
+  EXPECT_EQ(h.GetEngine().GetTime().TimeScale(), 0);
+}
+
+}  // namespace
+}  // namespace qv
