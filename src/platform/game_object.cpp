@@ -71,18 +71,20 @@ void GameObject::ParentTransform(float m[4], Vec3& t, float& zs) const {
   // Compose from the root down: W = W_root * ... * L_parent.
   std::vector<const GameObject*> chain;
   for (const GameObject* o = parent_; o; o = o->parent_) chain.push_back(o);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    float l[4];
-    Vec3 lt;
-    float lz;
-    LocalMatrix((*it)->localPosition_, (*it)->localRotation_, (*it)->localScale_, l, lt, lz);
-    const Vec3 nt = Apply(m, t, zs, lt);
-    const float n[4] = {m[0] * l[0] + m[1] * l[2], m[0] * l[1] + m[1] * l[3],
-                        m[2] * l[0] + m[3] * l[2], m[2] * l[1] + m[3] * l[3]};
-    std::copy(n, n + 4, m);
-    t = nt;
-    zs *= lz;
-  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ComposeLocal(m, t, zs);
+}
+
+void GameObject::ComposeLocal(float m[4], Vec3& t, float& zs) const {
+  float l[4];
+  Vec3 lt;
+  float lz;
+  LocalMatrix(localPosition_, localRotation_, localScale_, l, lt, lz);
+  const Vec3 nt = Apply(m, t, zs, lt);
+  const float n[4] = {m[0] * l[0] + m[1] * l[2], m[0] * l[1] + m[1] * l[3], m[2] * l[0] + m[3] * l[2],
+                      m[2] * l[1] + m[3] * l[3]};
+  std::copy(n, n + 4, m);
+  t = nt;
+  zs *= lz;
 }
 
 Vec3 GameObject::Position() const {
@@ -145,11 +147,8 @@ Vec3 GameObject::TransformPoint(Vec3 local) const {
   Vec3 t;
   float zs;
   ParentTransform(m, t, zs);
-  float l[4];
-  Vec3 lt;
-  float lz;
-  LocalMatrix(localPosition_, localRotation_, localScale_, l, lt, lz);
-  return Apply(m, t, zs, Apply(l, lt, lz, local));
+  ComposeLocal(m, t, zs);
+  return Apply(m, t, zs, local);
 }
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
@@ -157,11 +156,8 @@ Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
   Vec3 t;
   float zs;
   ParentTransform(m, t, zs);
-  float l[4];
-  Vec3 lt;
-  float lz;
-  LocalMatrix(localPosition_, localRotation_, localScale_, l, lt, lz);
-  return ApplyInverse(l, lt, lz, ApplyInverse(m, t, zs, world));
+  ComposeLocal(m, t, zs);
+  return ApplyInverse(m, t, zs, world);
 }
 
 void GameObject::RotateAround(Vec2 pivot, float degrees) {

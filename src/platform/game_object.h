@@ -135,7 +135,9 @@ class GameObject {
  private:
   friend class Engine;
   void Attach(std::unique_ptr<Component> c);
+  // The parent chain's world transform, and this object's own transform composed onto one.
   void ParentTransform(float m[4], Vec3& t, float& zscale) const;
+  void ComposeLocal(float m[4], Vec3& t, float& zscale) const;
 
   Engine& engine_;
   Scene* scene_;
