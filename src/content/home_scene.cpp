@@ -1,18 +1,94 @@
 #include "content/home_scene.h"
 
-#include "audio/audio_manager.h"
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include "audio/setting.h"
 #include "content/audio_object.h"
-#include "content/level_templates.h"
-#include "services/ads_control.h"
-#include "content/sounds.h"
 #include "content/widgets.h"
-#include "platform/audio/audio_channel.h"
+#include "flow/home_manager.h"
+#include "flow/level_selector.h"
+#include "flow/tutorial.h"
+#include "platform/sprite.h"
+#include "services/ads_control.h"
 
 namespace qv::content {
 namespace {
 
-// A crate dropping onto a tilted platform behind the menu, so the home screen is alive; the hill
-// at the bottom catches it if it tumbles off.
+constexpr Color kDim{12, 9, 22, 170};
+constexpr Color kCaption{255, 241, 204, 255};
+constexpr Color kNumber{255, 255, 255, 255};
+
+// More than any plan for the game; it only keeps a folder of stray files from being read on.
+constexpr int kMostLevels = 999;
+
+// panel.svg is 800 x 600 with a title band across its top and an inset body below; these are its
+// proportions, so the title and the contents sit right at any panel size.
+constexpr float kBandCentre = 72.0f / 600.0f;                  // from the top
+constexpr float kBodyCentre = (162.0f + 552.0f) / 2 / 600.0f;  // from the top
+
+// From the centre of a panel `height` high to the centre of its body.
+float BodyOffset(float height) {
+  return (0.5f - kBodyCentre) * height;
+}
+
+// Calls `operation` on `target` if it is still there when the button is clicked.
+template <class T>
+std::function<void()> Call(T& target, void (T::*operation)()) {
+  Ref<T> ref(&target);
+  return [ref, operation] {
+    if (T* t = ref.get()) (t->*operation)();
+  };
+}
+
+// A round icon button with its caption underneath; the caption is part of the button.
+GameObject& IconButton(GameObject& parent, std::string name, const char* picture,
+                       std::string caption, Vec2 anchor, Vec2 position, float size,
+                       std::function<void()> onClick) {
+  GameObject& b =
+      Button(parent, std::move(name), picture, "", anchor, position, {size, size}, onClick)
+          .Object();
+  Label(b, "Caption", std::move(caption), {0.5f, 0}, {0, -22}, {200, 32}, 22, true, kCaption);
+  return b;
+}
+
+// A screen-wide dimmer holding a centred panel picture with its title, hidden until opened.
+// The dimmer is the panel's object (it carries the panel's behaviour); its picture is returned.
+struct PanelParts {
+  GameObject& dimmer;
+  GameObject& panel;
+};
+PanelParts Panel(GameObject& canvas, const char* name, const char* title, Vec2 size) {
+  GameObject& dimmer = canvas.AddChild(name);
+  dimmer.Add<UiRect>().FillParent();
+  dimmer.Add<UiFill>().color = kDim;  // takes the presses meant for the menu beneath
+  dimmer.SetActive(false);
+  GameObject& panel = Picture(dimmer, "Panel", "panel.svg", {0.5f, 0.5f}, {0, 0}, size).Object();
+  Label(panel, "Title", title, {0.5f, 1}, {0, -kBandCentre * size.y}, {size.x - 200, 70}, 48, true);
+  return {dimmer, panel};
+}
+
+// The close button, at the right end of the title band.
+void CloseButton(GameObject& panel, Vec2 panelSize, std::function<void()> onClick) {
+  Button(panel, "CloseButton", "icon_close.svg", "", {1, 1}, {-64, -kBandCentre * panelSize.y},
+         {84, 84}, std::move(onClick));
+}
+
+// Previous and next, just outside the panel's sides.
+std::array<GameObject*, 2> PageButtons(GameObject& panel, Vec2 panelSize, float y,
+                                       std::function<void()> previous, std::function<void()> next) {
+  const float x = panelSize.x / 2 + 70;
+  return {&Button(panel, "PreviousButton", "icon_prev.svg", "", {0.5f, 0.5f}, {-x, y}, {104, 104},
+                  std::move(previous))
+               .Object(),
+          &Button(panel, "NextButton", "icon_next.svg", "", {0.5f, 0.5f}, {x, y}, {104, 104},
+                  std::move(next))
+               .Object()};
+}
+
+// A crate dropping onto a ledge beside the menu, so the home screen is alive; the hill at the
+// bottom catches it if it tumbles off, and the screen's edges keep it in sight.
 void PhysicsToy(Engine& e) {
   GameObject& hill = e.CreateObject("Hill");
   hill.SetPosition({0, -3.6f, 0});
@@ -24,19 +100,21 @@ void PhysicsToy(Engine& e) {
     edge.Add<BoxCollider2D>(Vec2{1.0f, 20.0f});
   }
 
+  // Right of the play button on every screen shape, above the row of buttons.
+  const float x = halfWidth - 2.4f;
   GameObject& ledge = e.CreateObject("Ledge");
-  ledge.SetPosition({3.0f, -2.2f, 0});
-  ledge.SetRotation(-5);
+  ledge.SetPosition({x, -0.9f, 0});
+  ledge.SetRotation(3);
   ledge.SetTag("Wall");
-  ledge.Add<BoxCollider2D>(Vec2{4.0f, 0.3f});
+  ledge.Add<BoxCollider2D>(Vec2{3.0f, 0.3f});
   auto& ls = ledge.Add<Sprite>();
   ls.picture = "platform.svg";
-  ls.size = {4.0f, 0.3f};
+  ls.size = {3.0f, 0.3f};
   ls.layer = 10;
 
   GameObject& crate = e.CreateObject("Crate");
-  crate.SetPosition({3.6f, 3.0f, 0});
-  crate.SetRotation(20);
+  crate.SetPosition({x - 0.5f, 5.8f, 0});
+  crate.SetRotation(8);
   crate.SetTag("box");
   crate.Add<Rigidbody2D>();
   auto& box = crate.Add<BoxCollider2D>(Vec2{0.9f, 0.9f});
@@ -48,10 +126,182 @@ void PhysicsToy(Engine& e) {
   cs.layer = 11;
 }
 
+// Stand-ins until the advertising and social services are wired: the store pages open through
+// the system, the social buttons say in the debug log that there is nothing behind them yet.
+std::function<void()> OpenAddress(Engine& e, std::string address) {
+  return [&e, address] {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
+    e.Addresses().Open(address);
+  };
+}
+
+std::function<void()> NotYetAvailable(Engine& e, std::string what) {
+  return [&e, what] {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
+    e.GetLog().Debug(what + ": not available in this build");
+  };
+}
+
+void Menu(Engine& e, GameObject& canvas, HomeManager& home, Setting& setting,
+          const HomeLinks& links) {
+  Picture(canvas, "Title", "title.svg", {0.5f, 1}, {0, -135}, {840, 210}).preserveAspect = true;
+
+  GameObject& play = Button(canvas, "PlayButton", "icon_play.svg", "", {0.5f, 0.5f}, {0, 0},
+                            {190, 190}, Call(home, &HomeManager::OpenLevelPanel))
+                         .Object();
+  Label(play, "Caption", "Play", {0.5f, 0}, {0, -26}, {240, 44}, 34, true, kCaption);
+
+  Ref<HomeManager> homeRef(&home);
+  Ref<Setting> settingRef(&setting);
+  struct Entry {
+    const char* name;
+    const char* picture;
+    const char* caption;
+    std::function<void()> onClick;
+  };
+  const Entry row[] = {
+      {"TutorialButton", "icon_help.svg", "How to play", Call(home, &HomeManager::OpenTutorial)},
+      {"SettingButton", "icon_settings.svg", "Settings",
+       [homeRef, settingRef] {
+         // The panel shows the switches as stored each time it opens.
+         if (homeRef) homeRef->OpenSetting();
+         if (settingRef) settingRef->LoadInfo();
+       }},
+      {"RateButton", "icon_star.svg", "Rate us", OpenAddress(e, links.rate)},
+      {"MoreGamesButton", "icon_more.svg", "More games", OpenAddress(e, links.moreGames)},
+      {"InviteButton", "icon_invite.svg", "Invite", NotYetAvailable(e, "invite")},
+      {"ShareButton", "icon_share.svg", "Share", NotYetAvailable(e, "share")},
+  };
+  constexpr float kSpacing = 165;
+  const float first = -kSpacing * (std::size(row) - 1) / 2;
+  for (std::size_t i = 0; i < std::size(row); ++i)
+    IconButton(canvas, row[i].name, row[i].picture, row[i].caption, {0.5f, 0},
+               {first + kSpacing * static_cast<float>(i), 150}, 104, row[i].onClick);
+}
+
+void LevelSelectPanel(GameObject& canvas, HomeManager& home, int levels) {
+  constexpr Vec2 kSize{860, 645};
+  auto [dimmer, panel] = Panel(canvas, "LevelSelectPanel", "Select level", kSize);
+  auto& selector = dimmer.Add<LevelSelector>();
+  selector.levelCount = levels;
+  selector.maxPageNumber = std::max(0, (levels - 1) / LevelSelector::kPageSize);
+  home.levelSelectorPanel = &dimmer;
+
+  // Two rows of five in the panel's body.
+  constexpr float kEntry = 118, kColumn = 150, kRow = 160;
+  const float body = BodyOffset(kSize.y);
+  Ref<LevelSelector> ref(&selector);
+  for (int i = 0; i < LevelSelector::kPageSize; ++i) {
+    const Vec2 at{kColumn * static_cast<float>(i % 5 - 2), body + kRow * (i < 5 ? 0.5f : -0.5f)};
+    GameObject& entry = Button(panel, "LevelItem" + std::to_string(i + 1), "level_button.svg", "",
+                               {0.5f, 0.5f}, at, {kEntry, kEntry},
+                               [ref, i] {
+                                 if (ref) ref->LoadGame(i + 1);
+                               })
+                            .Object();
+    Label(entry, "LevelText", "", {0.5f, 0.5f}, {0, 6}, {kEntry, 70}, 54, true, kNumber);
+    Picture(entry, "Lock", "level_button_locked.svg", {0.5f, 0.5f}, {0, 0}, {kEntry, kEntry});
+    selector.levelItem.emplace_back(&entry);
+  }
+
+  const auto [previous, next] =
+      PageButtons(panel, kSize, body, Call(selector, &LevelSelector::PreviosPanel),
+                  Call(selector, &LevelSelector::NextPanel));
+  selector.leftBtn = previous;
+  selector.rightBtn = next;
+  CloseButton(panel, kSize, Call(home, &HomeManager::BackLevelPanel));
+}
+
+struct Page {
+  const char* picture;
+  const char* text;
+};
+
+// One page for each thing a level can hold, in the order the first levels bring them in.
+constexpr Page kTutorialPages[] = {
+    {"tut_aim.svg",
+     "Press and drag anywhere to aim, lift to fire.\nShots bounce off walls. Clear every zombie\n"
+     "before your shots run out."},
+    {"tut_shots.svg",
+     "Four shots, fired from the end of the row:\na bullet, a fan of three, an exploding shot\n"
+     "and a breaker that smashes platforms."},
+    {"tut_hat.svg", "A zombie in a hat shrugs off one hit.\nShoot the hat away, then shoot again."},
+    {"tut_crates.svg",
+     "Bullets break crates: wood splinters, ice\nshatters and gas explodes. A falling crate\n"
+     "flattens any zombie under it."},
+    {"tut_hostage.svg",
+     "Never hit the girl! If a bullet, a crate or a\nblast touches her, the level is lost."},
+    {"tut_key.svg", "Shoot through the key to open\nevery lock in the level."},
+};
+
+void TutorialPanel(GameObject& canvas, HomeManager& home) {
+  constexpr Vec2 kSize{880, 660};
+  auto [dimmer, panel] = Panel(canvas, "TutorialPanel", "How to play", kSize);
+  auto& tutorial = dimmer.Add<Tutorial>();
+  home.tutorialPanel = &dimmer;
+  tutorial.tutorialString.clear();
+  for (const Page& p : kTutorialPages) {
+    tutorial.tutorialString.emplace_back(p.text);
+    tutorial.tutorialSprite.emplace_back(p.picture);
+  }
+  tutorial.maxPageNumber = static_cast<int>(std::size(kTutorialPages));
+
+  const float body = BodyOffset(kSize.y);
+  auto& image = Picture(panel, "TutorialImage", kTutorialPages[0].picture, {0.5f, 0.5f},
+                        {0, body + 76}, {448, 252});
+  image.preserveAspect = true;
+  image.raycastTarget = false;
+  tutorial.tutorialImage = &image;
+  tutorial.tutorialText =
+      &Label(panel, "TutorialText", "", {0.5f, 0.5f}, {0, body - 108}, {780, 100}, 27, false);
+  tutorial.pageText =
+      &Label(panel, "PageText", "", {0.5f, 0.5f}, {0, body - 188}, {200, 30}, 22, true, kCaption);
+
+  PageButtons(panel, kSize, body, Call(tutorial, &Tutorial::PreviosPage),
+              Call(tutorial, &Tutorial::NextPage));
+  CloseButton(panel, kSize, Call(tutorial, &Tutorial::Back));
+}
+
+Setting& SettingPanel(GameObject& canvas, HomeManager& home) {
+  constexpr Vec2 kSize{640, 480};
+  auto [dimmer, panel] = Panel(canvas, "SettingPanel", "Settings", kSize);
+  auto& setting = dimmer.Add<Setting>();
+  home.settingPanel = &dimmer;
+
+  struct Switch {
+    const char* name;
+    float x;
+    void (Setting::*toggle)();
+    Ref<UiText>& label;
+    Setting::SwitchIcon& icon;
+    const char* on;
+    const char* off;
+  };
+  const float y = BodyOffset(kSize.y) + 24;
+  for (const Switch& s : {Switch{"MusicButton", -130, &Setting::ToggeleMusic, setting.musicText,
+                                 setting.musicIcon, "icon_music_on.svg", "icon_music_off.svg"},
+                          Switch{"SoundButton", 130, &Setting::ToggleSound, setting.soundText,
+                                 setting.soundIcon, "icon_sound_on.svg", "icon_sound_off.svg"}}) {
+    UiButton& button = Button(panel, s.name, s.on, "", {0.5f, 0.5f}, {s.x, y}, {140, 140},
+                              Call(setting, s.toggle));
+    s.icon = {button.Object().Get<UiImage>(), s.on, s.off};
+    s.label =
+        &Label(button.Object(), "State", "", {0.5f, 0}, {0, -30}, {260, 44}, 30, true, kCaption);
+  }
+  CloseButton(panel, kSize, Call(setting, &Setting::Back));
+  return setting;
+}
+
 }  // namespace
 
-void RegisterHomeScene(Engine& engine) {
-  engine.RegisterScene("Home", [](Engine& e) {
+int CountShippedLevels(const Engine& engine) {
+  int n = 0;
+  while (n < kMostLevels && engine.Resources().Load("Level" + std::to_string(n + 1))) ++n;
+  return n;
+}
+
+void RegisterHomeScene(Engine& engine, HomeLinks links) {
+  engine.RegisterScene("Home", [links](Engine& e) {
     e.CreateObject("Main Camera").Add<Camera>().halfHeight = 5;
     GameObject& bg = e.CreateObject("Background");
     auto& bs = bg.Add<Sprite>();
@@ -60,24 +310,26 @@ void RegisterHomeScene(Engine& engine) {
     bs.layer = -100;
     PhysicsToy(e);
 
+    // The first scene's manager is kept for the whole run and its music plays on; the copy made
+    // on every later visit removes itself.
     AddAudioManager(e);
     e.CreateObject("AdsControl").Add<AdsControl>();
 
     GameObject& canvas = e.CreateObject("Interface");
     canvas.Add<Canvas>();
     canvas.Add<UiRect>().FillParent();
-    UiText& title = Label(canvas, "Title", "quorvin", {0.5f, 1}, {0, -140}, {900, 140}, 110, true,
-                          {255, 209, 102, 255});
-    Ref<UiText> titleRef(&title);
-    auto clicks = std::make_shared<int>(0);
-    Button(canvas, "Play", "ui_button.svg", "PLAY", {0.5f, 0.5f}, {0, -40}, {300, 100},
-           [titleRef, clicks] {
-             if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
-             ++*clicks;
-             if (titleRef)
-               titleRef->text =
-                   "Tapped " + std::to_string(*clicks) + (*clicks == 1 ? " time" : " times");
-           });
+    auto& home = e.CreateObject("HomeManager").Add<HomeManager>();
+
+    // The menu first, so the panels paint over it.
+    GameObject& menu = canvas.AddChild("Menu");
+    menu.Add<UiRect>().FillParent();
+    GameObject& panels = canvas.AddChild("Panels");
+    panels.Add<UiRect>().FillParent();
+
+    LevelSelectPanel(panels, home, CountShippedLevels(e));
+    TutorialPanel(panels, home);
+    Setting& setting = SettingPanel(panels, home);
+    Menu(e, menu, home, setting, links);
   });
 }
 

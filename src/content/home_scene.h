@@ -1,10 +1,25 @@
 #pragma once
-// The home scene "Home".
+// The home scene "Home": the title, the play button that opens the level select, the tutorial,
+// the settings, and the buttons that reach the store pages and the social network.
+
+#include <string>
 
 #include "platform/engine.h"
 
 namespace qv::content {
 
-void RegisterHomeScene(Engine& engine);
+/// The store pages the home menu opens. Absolute https addresses: the system is handed nothing
+/// else.
+struct HomeLinks {
+  /// This game's page, where the player can rate it.
+  std::string rate = "https://quorvin.app/rate";
+  /// The page listing the maker's games.
+  std::string moreGames = "https://quorvin.app/games";
+};
+
+/// The levels that ship: Level1, Level2, … up to the first one missing from the resources.
+int CountShippedLevels(const Engine& engine);
+
+void RegisterHomeScene(Engine& engine, HomeLinks links = {});
 
 }  // namespace qv::content

@@ -1,73 +1,285 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "audio/setting.h"
 #include "content/content.h"
+#include "content/home_scene.h"
+#include "flow/level_selector.h"
+#include "platform/assets.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/headless.h"
 #include "platform/sdl/offscreen_screen.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
+#include "support/temp_folder.h"
 
 namespace qv {
 namespace {
 
-struct HomeScene : ::testing::Test {
-  static constexpr int kW = 640, kH = 360;
-  std::unique_ptr<Headless> h;
-  std::unique_ptr<OffscreenScreen> screen;
+// The game's scenes on an engine that records the addresses it is asked to open.
+struct Home {
+  TempFolder store;
+  std::vector<std::string> opened;
+  LogCapture logs;
+  Engine engine;
 
-  void SetUp() override {
-    Headless::Options o;
-    o.screenWidth = kW;
-    o.screenHeight = kH;
-    h = std::make_unique<Headless>(o);
-    content::RegisterAll(h->GetEngine());
-    screen = OffscreenScreen::Create(kW, kH, h->GetEngine().GetLog());
-    ASSERT_TRUE(screen);
-    screen->Attach(h->GetEngine());
-    ASSERT_TRUE(h->GetEngine().LoadSceneNow("Home"));
+  explicit Home(std::filesystem::path levels = AssetsFolder() / "levels")
+      : engine(EngineConfig{store.Path(), std::move(levels), 1, [this](const std::string& a) {
+                              opened.push_back(a);
+                              return true;
+                            }}) {
+    engine.GetLog().SetSink(logs.Sink());
+    content::RegisterAll(engine);
   }
-  void TearDown() override { h->GetEngine().SetCapture(nullptr); }
+
+  void Load() {
+    ASSERT_TRUE(engine.LoadSceneNow("Home"));
+    Step(2);
+  }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine.Frame(Headless::kFrame);
+  }
+  GameObject& Find(const std::string& path) {
+    GameObject* o = nullptr;
+    for (const auto& object : engine.ActiveScene().Objects())
+      if (!o && object->Name() == "Interface") o = object->Child(path);
+    EXPECT_NE(o, nullptr) << path;
+    return *o;
+  }
+  // Presses and releases over the middle of a widget, a frame each, as a finger would.
+  void Tap(const std::string& path) {
+    const Vec2 centre = Find(path).Get<UiRect>()->ScreenRect().Center();
+    engine.GetPointer().SetRaw(true, centre);
+    Step();
+    engine.GetPointer().SetRaw(false, centre);
+    Step();
+  }
+  std::size_t Clicks() { return SilentBackend::Of(engine)->PlaysOf("click").size(); }
 };
 
-TEST_F(HomeScene, DrawsARealPictureWithTheTitleOnIt) {
-  h->Step(30);
+constexpr const char* kLevelPanel = "Panels/LevelSelectPanel";
+constexpr const char* kTutorialPanel = "Panels/TutorialPanel";
+constexpr const char* kSettingPanel = "Panels/SettingPanel";
+
+TEST(HomeScene, DrawsARealPictureWithTheTitleOnIt) {
+  constexpr int kW = 640, kH = 360;
+  Home home;
+  auto screen = OffscreenScreen::Create(kW, kH, home.engine.GetLog());
+  ASSERT_TRUE(screen);
+  screen->Attach(home.engine);
+  home.Load();
+  home.Step(30);
   const auto frame = screen->ReadFrame();
   ASSERT_TRUE(frame);
   ASSERT_EQ(frame->width, kW);
+
+  // The title's letters are orange-yellow; count them inside the title's box (the picture's rows
+  // run from the top, the interface's from the bottom).
+  const ui::Rect title = home.Find("Menu/Title").Get<UiRect>()->ScreenRect();
   std::set<std::uint32_t> colours;
-  int titlePixels = 0;
+  int letterPixels = 0;
   for (int y = 0; y < frame->height; ++y)
     for (int x = 0; x < frame->width; ++x) {
       const std::uint8_t* p = &frame->rgb[static_cast<std::size_t>((y * frame->width + x) * 3)];
       colours.insert(static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
-      // The title's yellow, in the top third.
-      if (y < frame->height / 3 && p[0] > 230 && p[1] > 190 && p[1] < 225 && p[2] < 130)
-        ++titlePixels;
+      const bool inTitle = title.Contains({x + 0.5f, static_cast<float>(frame->height - y) - 0.5f});
+      if (inTitle && p[0] > 230 && p[1] > 130 && p[1] < 220 && p[2] < 120) ++letterPixels;
     }
   EXPECT_GT(colours.size(), 500u) << "a drawn scene, not a flat fill";
-  EXPECT_GT(titlePixels, 1000) << "the title's letters are on the picture";
+  EXPECT_GT(letterPixels, static_cast<int>(title.size.x * title.size.y * 0.15f))
+      << "the title's letters are on the picture";
+  home.engine.SetCapture(nullptr);
 }
 
-TEST_F(HomeScene, TheButtonClicksChangesTheLabelAndTheCrateComesToRestOnScreen) {
-  h->Step(2);
-  GameObject* play = h->Find("Play");
-  ASSERT_NE(play, nullptr);
-  const Vec2 centre = play->Get<UiRect>()->ScreenRect().Center();
-  h->PressAt(centre);
-  h->Step(1);
-  h->Release();
-  h->Step(1);
-  EXPECT_EQ(h->Find("Title")->Get<UiText>()->text, "Tapped 1 time");
-  const SilentBackend* audio = SilentBackend::Of(h->GetEngine());
-  ASSERT_NE(audio, nullptr);
-  EXPECT_EQ(audio->PlaysOf("click").size(), 1u);
+// ---- the menu's buttons ----------------------------------------------------------
 
-  h->RunSeconds(5);
-  GameObject* crate = h->Find("Crate");
+struct ButtonCase {
+  const char* button;
+  const char* panel;      // the panel it opens, closed again by the panel's close button
+  const char* address;    // or the address it opens
+  const char* debugLine;  // or what it says while its service is missing
+};
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+  *os << c.button;
+}
+
+class HomeButtons : public ::testing::TestWithParam<ButtonCase> {};
+
+TEST_P(HomeButtons, DoWhatTheySayWithAClick) {
+  const ButtonCase& c = GetParam();
+  Home home;
+  home.Load();
+  home.Tap(std::string("Menu/") + c.button);
+  EXPECT_EQ(home.Clicks(), 1u);
+  if (c.panel) {
+    ASSERT_TRUE(home.Find(c.panel).ActiveSelf());
+    home.Tap(std::string(c.panel) + "/Panel/CloseButton");
+    EXPECT_FALSE(home.Find(c.panel).ActiveSelf());
+    EXPECT_EQ(home.Clicks(), 2u);
+  }
+  EXPECT_EQ(home.opened,
+            c.address ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+  if (c.address) {
+    EXPECT_TRUE(std::string_view(c.address).starts_with("https://"));
+  }
+  if (c.debugLine) {
+    EXPECT_NE(std::find(home.logs.debug.begin(), home.logs.debug.end(), c.debugLine),
+              home.logs.debug.end());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, HomeButtons,
+    ::testing::Values(
+        ButtonCase{"PlayButton", kLevelPanel, nullptr, nullptr},
+        ButtonCase{"TutorialButton", kTutorialPanel, nullptr, nullptr},
+        ButtonCase{"SettingButton", kSettingPanel, nullptr, nullptr},
+        ButtonCase{"RateButton", nullptr, "https://quorvin.app/rate", nullptr},
+        ButtonCase{"MoreGamesButton", nullptr, "https://quorvin.app/games", nullptr},
+        ButtonCase{"InviteButton", nullptr, nullptr, "invite: not available in this build"},
+        ButtonCase{"ShareButton", nullptr, nullptr, "share: not available in this build"}));
+
+TEST(HomeScene, TheFirstLevelStartsFromTheLevelSelectAndALockedOneDoesNot) {
+  Home home;
+  home.Load();
+  home.Tap("Menu/PlayButton");
+  const std::string entries = std::string(kLevelPanel) + "/Panel/LevelItem";
+  EXPECT_FALSE(home.Find(entries + "1/Lock").ActiveSelf());
+  EXPECT_TRUE(home.Find(entries + "2/Lock").ActiveSelf());
+  EXPECT_FALSE(home.Find(std::string(kLevelPanel) + "/Panel/NextButton").ActiveSelf())
+      << "the shipped levels fit on one page";
+
+  home.Tap(entries + "2");
+  EXPECT_EQ(home.engine.ActiveScene().Name(), "Home");
+  home.Tap(entries + "1");
+  EXPECT_EQ(home.engine.ActiveScene().Name(), "Game");
+  EXPECT_EQ(home.engine.Store().GetInt("Level"), 1);
+}
+
+// ---- the pages cover the shipped levels ------------------------------------------
+
+struct ShippedCase {
+  const char* name;
+  std::vector<int> files;  // LevelN.tmx in the resources
+  int levels;
+  int maxPage;
+};
+void PrintTo(const ShippedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ShippedLevels : public ::testing::TestWithParam<ShippedCase> {};
+
+TEST_P(ShippedLevels, SetTheLevelCountAndThePages) {
+  const ShippedCase& c = GetParam();
+  TempFolder levels;
+  for (const int n : c.files)
+    std::ofstream(levels.Path() / ("Level" + std::to_string(n) + ".tmx")) << "<map/>";
+  Home home(levels.Path());
+  EXPECT_EQ(content::CountShippedLevels(home.engine), c.levels);
+  home.Load();
+  const auto* selector = home.Find(kLevelPanel).Get<LevelSelector>();
+  ASSERT_NE(selector, nullptr);
+  EXPECT_EQ(selector->levelCount, c.levels);
+  EXPECT_EQ(selector->maxPageNumber, c.maxPage);
+}
+
+std::vector<int> Upto(int n) {
+  std::vector<int> v;
+  for (int i = 1; i <= n; ++i) v.push_back(i);
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, ShippedLevels,
+                         ::testing::Values(ShippedCase{"None", {}, 0, 0},
+                                           ShippedCase{"Three", Upto(3), 3, 0},
+                                           ShippedCase{"OnePageFull", Upto(10), 10, 0},
+                                           ShippedCase{"OneOverAPage", Upto(11), 11, 1},
+                                           ShippedCase{"UpToAGap", {1, 2, 4, 5}, 2, 0}));
+
+// ---- settings and the audio manager kept across loads -----------------------------
+
+AudioClip Theme() {
+  return AudioClip::FromSamples("theme", std::vector<float>(AudioClip::kSampleRate));
+}
+
+TEST(HomeScene, SettingsActOnTheKeptAudioManagerAfterTheHomeSceneIsLoadedAgain) {
+  Home home;
+  home.Load();
+  AudioManager* kept = AudioManager::Instance();
+  ASSERT_NE(kept, nullptr);
+  kept->mainMusicMfx = Theme();
+  kept->PlayMainMusic();
+  const std::string music = std::string(kSettingPanel) + "/Panel/MusicButton";
+
+  home.Tap("Menu/SettingButton");
+  home.Tap(music);
+  EXPECT_TRUE(kept->mainMusic->IsMuted());
+
+  home.engine.LoadScene("Home");
+  home.Step(2);
+  ASSERT_EQ(AudioManager::Instance(), kept);
+  EXPECT_EQ(home.engine.FindObjectsOfType<AudioManager>().size(), 1u) << "the copy is gone";
+  home.Tap("Menu/SettingButton");
+  EXPECT_EQ(home.Find(music + "/State").Get<UiText>()->text, "MUSIC OFF");
+  home.Tap(music);
+  EXPECT_FALSE(kept->mainMusic->IsMuted());
+  EXPECT_EQ(home.Find(music + "/State").Get<UiText>()->text, "MUSIC ON");
+  EXPECT_EQ(home.engine.Store().GetInt("Music"), 0);
+  EXPECT_TRUE(kept->mainMusic->IsPlaying());
+  EXPECT_EQ(SilentBackend::Of(home.engine)->PlaysOf("theme").size(), 1u)
+      << "going home does not restart the music";
+}
+
+TEST(HomeScene, StoredSwitchesAreHeardFromTheStartWithoutOpeningTheSettings) {
+  Home home;
+  home.engine.Store().SetInt("Music", 1);
+  home.engine.Store().SetInt("Sound", 1);
+  home.Load();
+  AudioManager* audio = AudioManager::Instance();
+  ASSERT_NE(audio, nullptr);
+  EXPECT_TRUE(audio->mainMusic->IsMuted());
+  EXPECT_TRUE(audio->characterSound->IsMuted());
+}
+
+// ---- the tutorial ------------------------------------------------------------------
+
+TEST(HomeScene, TheTutorialKeepsItsPageWithinAVisitAndStartsOverOnTheNext) {
+  Home home;
+  home.Load();
+  const std::string panel = std::string(kTutorialPanel) + "/Panel/";
+  auto pageShown = [&] { return home.Find(panel + "PageText").Get<UiText>()->text; };
+
+  home.Tap("Menu/TutorialButton");
+  EXPECT_EQ(pageShown(), "1 / 6");
+  home.Tap(panel + "NextButton");
+  home.Tap(panel + "NextButton");
+  EXPECT_EQ(pageShown(), "3 / 6");
+  EXPECT_EQ(home.Find(panel + "TutorialImage").Get<UiImage>()->picture, "tut_hat.svg");
+  home.Tap(panel + "CloseButton");
+  home.Tap("Menu/TutorialButton");
+  EXPECT_EQ(pageShown(), "3 / 6");
+
+  home.engine.LoadScene("Home");
+  home.Step(2);
+  home.Tap("Menu/TutorialButton");
+  EXPECT_EQ(pageShown(), "1 / 6");
+}
+
+TEST(HomeScene, TheCrateComesToRestOnScreen) {
+  Home home;
+  home.Load();
+  home.Step(300);
+  GameObject* crate = home.engine.FindByName("Crate");
+  ASSERT_NE(crate, nullptr);
+  const float halfWidth = 5.0f * 1280 / 720;
   EXPECT_GT(crate->Position().y, -3.6f) << "resting on the ledge or the hill, not fallen away";
-  EXPECT_LT(std::abs(crate->Position().x), 8.889f) << "within the visible width";
+  EXPECT_LT(std::abs(crate->Position().x), halfWidth) << "within the visible width";
   EXPECT_LT(crate->Get<Rigidbody2D>()->Velocity().Length(), 0.05f);
 }
 

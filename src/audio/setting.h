@@ -1,0 +1,52 @@
+#pragma once
+// The settings panel: the music and sound switches, kept in the store under "Music" and "Sound"
+// (0 or absent: on; anything else: off), shown on two labels and applied to two channels of the
+// audio manager.
+//
+// The channels are named as members of the audio manager and looked up through
+// AudioManager::Instance() each time a switch acts: the manager is kept across scene loads and a
+// reloaded scene's copy of it removes itself at once, so a channel taken from the scene could
+// be the dead copy's.
+
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+
+namespace qv {
+
+class Setting : public Behaviour {
+ public:
+  /// Which channel of the audio manager a switch mutes.
+  using Channel = Ref<AudioChannel> AudioManager::*;
+  /// A picture that follows a switch: `on` while it is on, `off` while it is off.
+  struct SwitchIcon {
+    Ref<UiImage> image;
+    std::string on;
+    std::string off;
+  };
+
+  Channel mainMusicSource = &AudioManager::mainMusic;
+  Channel soundSource = &AudioManager::characterSound;
+  Ref<UiText> musicText;
+  Ref<UiText> soundText;
+  SwitchIcon musicIcon;
+  SwitchIcon soundIcon;
+
+  /// Brings labels, icons and channels into line with the stored switches.
+  void LoadInfo();
+  void ToggeleMusic();
+  void ToggleSound();
+  /// Hides the panel (the object carrying this Setting).
+  void Back();
+
+ private:
+  struct Switch;
+  Switch Music();
+  Switch Sound();
+  void Show(const Switch& s, bool off) const;
+  void Toggle(const Switch& s);
+};
+
+}  // namespace qv

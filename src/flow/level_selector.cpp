@@ -1,0 +1,97 @@
+#include "flow/level_selector.h"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "platform/ui/ui_text.h"
+
+namespace qv {
+namespace {
+
+std::string FlagKey(int flag) {
+  return "Level" + std::to_string(flag);
+}
+
+void Click() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
+}
+
+void SetShown(const Ref<GameObject>& object, bool shown) {
+  if (GameObject* o = object.get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+void LevelSelector::Start() {
+  GetEngine().Store().SetInt("Level0", 1);
+  currentPageNumber = 0;
+  LoadLevelInfor();
+  GetLevelMax();
+}
+
+void LevelSelector::Update() {
+  // A button that leads nowhere is hidden, so a single page shows no page buttons at all.
+  SetShown(leftBtn, currentPageNumber > 0);
+  SetShown(rightBtn, currentPageNumber < maxPageNumber);
+}
+
+void LevelSelector::NextPanel() {
+  if (currentPageNumber <= maxPageNumber - 1) {
+    ++currentPageNumber;
+    LoadLevelInfor();
+  }
+  Click();
+}
+
+void LevelSelector::PreviosPanel() {
+  if (currentPageNumber >= 1) {
+    --currentPageNumber;
+    LoadLevelInfor();
+  }
+  Click();
+}
+
+void LevelSelector::LoadGame(int _index) {
+  const int flag = _index + kPageSize * currentPageNumber - 1;
+  Click();
+  if (_index < 1 || _index > kPageSize || !IsUnlocked(flag)) return;
+  GetEngine().Store().SetInt("Level", flag + 1);
+  GetEngine().LoadScene("Game");
+}
+
+void LevelSelector::LoadLevelInfor() {
+  for (int i = 0; i < kPageSize; ++i) {
+    GameObject* entry = i < static_cast<int>(levelItem.size())
+                            ? levelItem[static_cast<std::size_t>(i)].get()
+                            : nullptr;
+    GameObject* number = entry ? entry->Child("LevelText") : nullptr;
+    UiText* text = number ? number->Get<UiText>() : nullptr;
+    GameObject* lock = entry ? entry->Child("Lock") : nullptr;
+    if (!text || !lock) {
+      GetEngine().GetLog().Error("level select: entry " + std::to_string(i + 1) +
+                                 " needs a \"LevelText\" label and a \"Lock\"");
+      return;
+    }
+    const int flag = i + kPageSize * currentPageNumber;
+    text->text = std::to_string(flag + 1);
+    lock->SetActive(!IsUnlocked(flag));
+  }
+}
+
+void LevelSelector::GetLevelMax() {
+  // The first locked flag, looked for among every shipped level and the one after the last. A
+  // search that stopped at the first page would leave "LevelMax" behind once that page is open,
+  // and every replay of a level from there on would add to the score again.
+  const KeyValueStore& store = GetEngine().Store();
+  const int last = std::max(levelCount, 0);
+  int flag = 0;
+  while (flag <= last && store.GetInt(FlagKey(flag)) != 0) ++flag;
+  GetEngine().Store().SetInt("LevelMax", flag);
+}
+
+bool LevelSelector::IsUnlocked(int flag) const {
+  return flag >= 0 && flag < levelCount && GetEngine().Store().GetInt(FlagKey(flag)) == 1;
+}
+
+}  // namespace qv

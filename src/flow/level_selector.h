@@ -1,0 +1,52 @@
+#pragma once
+// The paged level select: ten entries a page, each showing its level's number and, until the
+// level is unlocked, a lock; page buttons; and the start of an unlocked level.
+//
+// Level N is unlocked when the stored integer "Level" + (N - 1) is 1. The start of the select
+// always opens level 1, and stores under "LevelMax" the index of the first locked flag, which the
+// result panel compares a won level against.
+
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace qv {
+
+class LevelSelector : public Behaviour {
+ public:
+  static constexpr int kPageSize = 10;
+
+  /// The ten entries of a page, in order. Each has the children "LevelText" (a UiText with the
+  /// level's number) and "Lock" (shown over a locked level).
+  std::vector<Ref<GameObject>> levelItem;
+  /// The index of the last page (the number of pages minus 1).
+  int maxPageNumber = 0;
+  Ref<GameObject> leftBtn;
+  Ref<GameObject> rightBtn;
+  /// How many levels ship (Level1 to LevelN). A level past them stays locked whatever its flag
+  /// says: winning the last level sets the flag of one that has no map yet.
+  int levelCount = kPageSize;
+
+  void Start() override;
+  /// Shows a page button only where there is a page to go to.
+  void Update() override;
+
+  void NextPanel();
+  void PreviosPanel();
+  /// `_index` is the entry's place on the page, 1 to 10. Stores the level under "Level" and loads
+  /// "Game" when the level is unlocked; clicks in every case.
+  void LoadGame(int _index);
+  /// Fills the ten entries for the page shown.
+  void LoadLevelInfor();
+  void GetLevelMax();
+
+  int CurrentPageNumber() const { return currentPageNumber; }
+
+ private:
+  /// Level `flag` + 1 is there to play.
+  bool IsUnlocked(int flag) const;
+
+  int currentPageNumber = 0;
+};
+
+}  // namespace qv
