@@ -285,6 +285,53 @@ nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions
   return j;
 }
 
+nlohmann::ordered_json Solve(const std::filesystem::path& file, float step) {
+  const auto built = Dump(file);
+  nlohmann::ordered_json j;
+  if (!built.value("ok", false)) {
+    j["solved"] = false;
+    j["error"] = built["error"];
+    return j;
+  }
+  const std::size_t entries = built["queue"].size();
+  PlayOptions o;
+  o.seconds = 6;
+  int bestKills = -1;
+  // Greedy, one shot at a time: a shot that wins ends the search; otherwise the one that kills
+  // the most so far (the smallest turn on a tie) is kept and the next is searched after it.
+  for (std::size_t shot = 0; shot < entries; ++shot) {
+    std::optional<float> chosen;
+    int chosenKills = -1;
+    for (float a = -180; a < 180; a += step) {
+      PlayOptions trial = o;
+      trial.shots.push_back({a, "", 0});
+      const auto r = Play(file, trial);
+      if (r["result"] == "Level Clear") {
+        j["solved"] = true;
+        auto shots = nlohmann::ordered_json::array();
+        for (const auto& s : trial.shots) shots.push_back(*s.degrees);
+        j["shots"] = shots;
+        return j;
+      }
+      const int kills = r["zombieKilled"];
+      if (kills > chosenKills ||
+          (kills == chosenKills && chosen && std::abs(a) < std::abs(*chosen))) {
+        chosen = a;
+        chosenKills = kills;
+      }
+    }
+    if (!chosen || chosenKills <= bestKills) break;  // no shot gets further
+    bestKills = chosenKills;
+    o.shots.push_back({*chosen, "", 0});
+  }
+  j["solved"] = false;
+  auto shots = nlohmann::ordered_json::array();
+  for (const auto& s : o.shots) shots.push_back(*s.degrees);
+  j["shots"] = shots;
+  j["zombieKilled"] = std::max(bestKills, 0);
+  return j;
+}
+
 namespace {
 
 constexpr const char* kUsage =
@@ -292,7 +339,8 @@ constexpr const char* kUsage =
     "       quorvin-level dump FILE [--aspect W:H]\n"
     "       quorvin-level play FILE [--level N] [--set KEY=VALUE]... [--shot DEG | --shot-at "
     "KIND[:I]]...\n"
-    "                          [--seconds S]\n";
+    "                          [--seconds S]\n"
+    "       quorvin-level solve FILE [--step DEG]\n";
 
 std::optional<float> PositiveNumber(std::string_view text) {
   float value = 0;
@@ -413,6 +461,31 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 0;
   }
   if (command == "play") return PlayCommand(args, out, err);
+  if (command == "solve") {
+    float step = 1;
+    std::optional<std::string> file;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "--step" && i + 1 < args.size()) {
+        const auto v = PositiveNumber(args[++i]);
+        if (!v || *v > 90) {
+          err << "quorvin-level: --step takes degrees above 0, at most 90\n";
+          return 2;
+        }
+        step = *v;
+      } else if (!file && args[i].rfind("--", 0) != 0) {
+        file = args[i];
+      } else {
+        err << kUsage;
+        return 2;
+      }
+    }
+    if (!file) {
+      err << kUsage;
+      return 2;
+    }
+    out << Solve(*file, step).dump(2) << "\n";
+    return 0;
+  }
   err << kUsage;
   return 2;
 }

@@ -37,6 +37,10 @@ struct PlayOptions {
 /// the same result on every run.
 nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions& options);
 
+/// Searches shot angles, `step` degrees apart, for a winning sequence: greedily, one shot at a
+/// time. Reports the shots and whether they win.
+nlohmann::ordered_json Solve(const std::filesystem::path& file, float step = 1);
+
 /// Runs the command line; returns the exit code.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

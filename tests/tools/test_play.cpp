@@ -188,3 +188,24 @@ TEST(Play, TapsOnThePauseButtonNeitherAimNorFire) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(Solve, FindsShotsThatWinAndSaysSoWhenNoneDo) {
+  TempFolder dir;
+  const auto open = dir.Path() / "Level1.tmx";
+  std::ofstream(open) << ElementsMap(kShooter + ZombieAt(600) + Shot("bullet1"));
+  const auto found = tool::Solve(open, 5);
+  ASSERT_TRUE(found["solved"]) << found.dump();
+  tool::PlayOptions o;
+  for (const auto& deg : found["shots"]) o.shots.push_back({deg.get<float>(), "", 0});
+  EXPECT_EQ(tool::Play(open, o)["result"], "Level Clear");
+
+  const auto sealed = dir.Path() / "Level2.tmx";
+  std::ofstream(sealed) << ElementsMap(kShooter + BoxedZombie(kLockSide) + Shot("bullet1"));
+  EXPECT_FALSE(tool::Solve(sealed, 10)["solved"]);
+}
+
+}  // namespace
+}  // namespace qv
