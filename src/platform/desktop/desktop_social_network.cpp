@@ -230,7 +230,7 @@ class DesktopSocialNetwork::Impl : public std::enable_shared_from_this<Impl> {
   }
 
   void OpenShare(const std::string& address, ResultCallback done) {
-    GameObject& card = Open("Share on your network", 40 + 112, "Post", "Cancel");
+    GameObject& card = Open("Share on your network", 48 + 100 + 20, "Post", "Cancel");
     const float y = look::kBodyTop;
     Text(card, "Intro", "quorvin will post this link:", {look::kPad, y},
          {look::kInner, look::kLine}, {});
@@ -439,7 +439,7 @@ void DesktopSocialNetwork::Initialize(std::function<void()> initialized,
 }
 
 void DesktopSocialNetwork::ActivateApp() {
-  impl_->Note("the game was opened");
+  impl_->Note("app activation recorded");
 }
 
 bool DesktopSocialNetwork::IsLoggedIn() const {
