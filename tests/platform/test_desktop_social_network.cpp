@@ -78,6 +78,7 @@ class Desktop {
   Headless h;
   DesktopSocialNetwork* social = nullptr;
   std::vector<bool> reports;  // what the visibility callback was told, in order
+  std::vector<std::optional<std::string>> responses;  // to invites
   int gameClicks = 0;
 };
 
@@ -217,13 +218,16 @@ TEST(DesktopDialogs, AnAlreadySignedInPlayerIsAnsweredWithoutADialog) {
   EXPECT_TRUE(answers.last.Succeeded());
 }
 
-TEST(DesktopDialogs, GoingAwayTakesTheDialogOffAndUncoversTheGame) {
+TEST(DesktopDialogs, GoingAwayCancelsTheOpenDialogAndUncoversTheGame) {
   Desktop d;
-  d.social->ShareLink(kAddress, {});
+  Answers answers;
+  OpenShare(*d.social, answers);
   GameObject* dialog = d.social->Dialog();
   ASSERT_NE(dialog, nullptr);
   d.h.GetEngine().SetServices(NullServices(d.h.GetEngine().GetLog()));
   EXPECT_TRUE(dialog->IsRemoving());
+  EXPECT_EQ(answers.count, 1);
+  EXPECT_TRUE(answers.last.cancelled);
   EXPECT_THAT(d.reports, ElementsAre(false, true));
   d.h.Step();
   EXPECT_EQ(d.h.Find("SocialDialog"), nullptr);
@@ -254,12 +258,16 @@ INSTANTIATE_TEST_SUITE_P(Addresses, RefusedShare,
 
 // ---- the invite dialog ------------------------------------------------------------------------
 
+// The responses it gets, in order, kept by the desktop.
+const std::vector<std::optional<std::string>>& OpenInvite(Desktop& d) {
+  d.social->SendAppRequest({"Let's play quorvin", "Let's play"},
+                           [&d](const std::optional<std::string>& r) { d.responses.push_back(r); });
+  return d.responses;
+}
+
 TEST(DesktopInvite, SendsTheTickedFriendsIdentifiersJoinedByCommas) {
   Desktop d;
-  std::vector<std::optional<std::string>> responses;
-  d.social->SendAppRequest(
-      {"Let's play quorvin", "Let's play"},
-      [&responses](const std::optional<std::string>& r) { responses.push_back(r); });
+  const std::vector<std::optional<std::string>>& responses = OpenInvite(d);
   ASSERT_NE(d.social->Dialog(), nullptr);
   EXPECT_EQ(d.Widget("Card/Title")->Get<UiText>()->text, "Let's play");
   EXPECT_THAT(d.Widget("Card/Message")->Get<UiText>()->text, HasSubstr("Let's play quorvin"));
@@ -288,10 +296,7 @@ TEST(DesktopInvite, SendsTheTickedFriendsIdentifiersJoinedByCommas) {
 
 TEST(DesktopInvite, UntickingEveryoneDisablesSendAgainAndCancelAnswersWithNothing) {
   Desktop d;
-  std::vector<std::optional<std::string>> responses;
-  d.social->SendAppRequest(
-      {"Let's play quorvin", "Let's play"},
-      [&responses](const std::optional<std::string>& r) { responses.push_back(r); });
+  const std::vector<std::optional<std::string>>& responses = OpenInvite(d);
   d.Click("Card/Friend 2");
   d.Click("Card/Friend 2");
   EXPECT_FALSE(d.Widget("Card/Confirm")->Get<UiButton>()->interactable);
@@ -338,6 +343,22 @@ TEST(DesktopUpload, WritesEachPhotoIntoTheOutboxBesideTheStoreWithoutReplacingAn
                           std::filesystem::directory_iterator()),
             3);
   EXPECT_THAT(d.logs.debug, Contains(HasSubstr((outbox / "Screenshot-2.png").string())));
+}
+
+TEST(DesktopUpload, AnOutboxThatCannotBeWrittenFailsTheUpload) {
+  Headless h;
+  LogCapture logs;
+  h.GetEngine().GetLog().SetSink(logs.Sink());
+  const std::filesystem::path blocker = h.Folder() / "not a folder";
+  std::ofstream(blocker) << "x";
+  DesktopSocialNetwork social(h.GetEngine(), {.outbox = blocker / "outbox", .friends = {}});
+  social.LogIn(SocialNetworkService::PermissionKind::Read, {}, {});
+  social.Dialog()->Child("Card/Confirm")->Get<UiButton>()->onClick();
+  std::optional<Result> result;
+  social.SendGraphRequest(Photo("Screenshot.png", {1}), [&result](const Result& r) { result = r; });
+  ASSERT_TRUE(result);
+  EXPECT_THAT(result->error, HasSubstr("cannot write"));
+  EXPECT_THAT(logs.debug, Contains(HasSubstr("upload refused")));
 }
 
 struct RefusedUploadCase {

@@ -109,6 +109,13 @@ std::string Shortened(std::string text, std::size_t most) {
   return text.substr(0, cut) + "\u2026";
 }
 
+// The first letter, whole: a name may begin with a letter of several bytes.
+std::string FirstLetter(const std::string& name) {
+  std::size_t end = name.empty() ? 0 : 1;
+  while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
+  return name.substr(0, end);
+}
+
 // The host of an address that WebAddressProblem accepted.
 std::string HostOf(const std::string& address) {
   std::string rest = address.substr(address.find("//") + 2);
@@ -161,8 +168,9 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
   }
   std::error_code ec;
   std::filesystem::rename(part, path, ec);
-  if (ec) std::filesystem::remove(part, ec);
-  return !ec;
+  if (!ec) return true;
+  std::filesystem::remove(part, ec);
+  return false;
 }
 
 }  // namespace
@@ -170,9 +178,9 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 std::vector<DesktopFriend> DesktopExampleFriends() {
   return {{"100001", "Ada Moreau"},
           {"100002", "Ben Okafor"},
-          {"100003", "Chloe Lindqvist"},
+          {"100003", "Chloé Lindqvist"},
           {"100004", "Dev Raman"},
-          {"100005", "Emi Tanaka"}};
+          {"100005", "Élise Tanaka"}};
 }
 
 class DesktopSocialNetwork::Impl : public std::enable_shared_from_this<Impl> {
@@ -314,16 +322,10 @@ class DesktopSocialNetwork::Impl : public std::enable_shared_from_this<Impl> {
           std::any_of(ticks_.begin(), ticks_.end(), [](const Tick& t) { return t.on; });
   }
 
-  /// Takes the dialog off the screen unanswered, telling the game it shows again. Nothing when
-  /// the dialog is already gone (the engine is closing).
+  /// Takes the dialog off the screen as if cancelled. Nothing when it is already gone: the
+  /// engine is closing, and the game that would hear the answer with it.
   void Withdraw() {
-    GameObject* dialog = dialog_.get();
-    if (!dialog) return;
-    engine_.Destroy(*dialog);
-    dialog_ = {};
-    confirm_ = {};
-    cancel_ = {};
-    Uncover();
+    if (dialog_) Answer(false);
   }
 
  private:
@@ -382,7 +384,7 @@ class DesktopSocialNetwork::Impl : public std::enable_shared_from_this<Impl> {
     };
     GameObject& avatar =
         Fill(row, "Avatar", {0, 3}, {42, 42}, look::kAvatars[i % look::kAvatars.size()]).Object();
-    Text(avatar, "Initial", who.name.substr(0, 1), {0, 0}, {42, 42},
+    Text(avatar, "Initial", FirstLetter(who.name), {0, 0}, {42, 42},
          {.pixelSize = 24, .color = look::kWhite, .bold = true, .align = TextAlign::Center});
     Text(row, "Name", who.name, {60, 0}, {look::kInner - 120, look::kRow - 6}, {});
     UiFill& box = Fill(row, "Box", {look::kInner - 38, 7}, {34, 34}, look::kWhite);

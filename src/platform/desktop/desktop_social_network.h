@@ -36,7 +36,7 @@ class DesktopSocialNetwork : public SocialNetworkService {
  public:
   /// `engine` must outlive it; the engine that owns it does.
   explicit DesktopSocialNetwork(Engine& engine, DesktopSocialSettings settings = {});
-  /// Takes its dialog off the screen; an answer still pending is not given.
+  /// Takes its dialog off the screen, answering it as cancelled.
   ~DesktopSocialNetwork() override;
   DesktopSocialNetwork(const DesktopSocialNetwork&) = delete;
   DesktopSocialNetwork& operator=(const DesktopSocialNetwork&) = delete;
