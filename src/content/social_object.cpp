@@ -14,8 +14,7 @@ void AddFaceBookManager(Engine& e) {
   auto& manager = e.CreateObject("FaceBookManager").Add<FaceBookManager>();
   manager.androidLinkShare = kStorePage;
   manager.rateLink = kStorePage;
-  // No iOS build yet: its store page does not exist, and nothing here reads the field.
-  manager.iosLinkShare = "";
+  // iosLinkShare stays empty: there is no iOS build, so no store page to link to.
 }
 
 }  // namespace qv::content
