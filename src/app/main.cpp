@@ -13,6 +13,7 @@
 
 #include "content/content.h"
 #include "platform/assets.h"
+#include "platform/desktop/desktop_social_network.h"
 #include "platform/engine.h"
 #include "platform/headless.h"
 #include "platform/image.h"
@@ -153,6 +154,8 @@ int Window(const Arguments& a) {
   qv::content::RegisterAll(engine);
   // Without a sound device the game plays on silently.
   engine.SetAudio(qv::MakeMixerBackend(engine.GetLog()));
+  engine.SetServices(
+      {.ads = nullptr, .social = std::make_unique<qv::DesktopSocialNetwork>(engine)});
   if (a.level) engine.Store().SetInt("Level", *a.level);
   if (!engine.LoadSceneNow(a.scene)) return 1;
   return qv::Desktop::Run(engine, options);

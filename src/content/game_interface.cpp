@@ -108,10 +108,8 @@ void ResultPanel(GameObject& canvas, UIManager& ui) {
                             Call(ui, &UIManager::NextGame));
   ui._replayBtn = &IconButton(panel, "ReplayButton", "icon_restart.svg", "Replay", {0, kRow}, 112,
                               Call(ui, &UIManager::RestartInOverGame));
-  Ref<UIManager> manager(&ui);
-  IconButton(panel, "ShareButton", "icon_share.svg", "Share", {210, kRow}, 112, [manager] {
-    if (manager) manager->GetEngine().GetLog().Debug("share: not available in this build");
-  });
+  IconButton(panel, "ShareButton", "icon_share.svg", "Share", {210, kRow}, 112,
+             Call(ui, &UIManager::ShareScreenShoot));
 
   ui._gameOverPanel = dimmer;
   dimmer->SetActive(false);

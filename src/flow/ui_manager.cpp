@@ -7,6 +7,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "services/ads_control.h"
+#include "services/face_book_manager.h"
 
 namespace qv {
 
@@ -201,6 +202,10 @@ void UIManager::NextGame() {
 
 void UIManager::QuitGame() {
   LoadSceneAtNormalSpeed("Home");
+}
+
+void UIManager::ShareScreenShoot() {
+  if (FaceBookManager* social = FaceBookManager::_instance.get()) social->ShareOnFB();
 }
 
 void UIManager::LoadSceneAtNormalSpeed(const char* scene) {

@@ -73,6 +73,8 @@ class UIManager : public Behaviour {
   void RestartInOverGame();
   void NextGame();
   void QuitGame();
+  /// Shares the game's link through the social network manager, if the scene has one.
+  void ShareScreenShoot();
 
   /// Two seconds, then the result panel with "Game Over" and an interstitial; stores nothing.
   Routine ShowGameOverIE();

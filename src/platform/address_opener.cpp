@@ -45,6 +45,17 @@ bool HasHost(std::string_view rest) {
 
 }  // namespace
 
+std::optional<std::string> WebAddressProblem(std::string_view address) {
+  const std::string scheme = SchemeOf(address);
+  if (scheme.empty()) return "an address without a scheme";
+  if (scheme != "http" && scheme != "https") return "an address with the scheme \"" + scheme + "\"";
+  if (HasSpaceOrControl(address))
+    return "an " + scheme + " address with spaces or control characters";
+  if (!HasHost(address.substr(scheme.size() + 1)))
+    return "an " + scheme + " address without a host";
+  return std::nullopt;
+}
+
 AddressOpener::AddressOpener(Log& log, Backend backend) : log_(log), backend_(std::move(backend)) {
   if (!backend_) {
     backend_ = [](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; };
@@ -52,26 +63,12 @@ AddressOpener::AddressOpener(Log& log, Backend backend) : log_(log), backend_(st
 }
 
 bool AddressOpener::Open(std::string_view address) {
-  const std::string scheme = SchemeOf(address);
-  if (scheme.empty()) {
-    log_.Debug("address opener: refused an address without a scheme");
-    return false;
-  }
-  if (scheme != "http" && scheme != "https") {
-    log_.Debug("address opener: refused an address with the scheme \"" + scheme + "\"");
-    return false;
-  }
-  if (HasSpaceOrControl(address)) {
-    log_.Debug("address opener: refused an " + scheme +
-               " address with spaces or control characters");
-    return false;
-  }
-  if (!HasHost(address.substr(scheme.size() + 1))) {
-    log_.Debug("address opener: refused an " + scheme + " address without a host");
+  if (const std::optional<std::string> problem = WebAddressProblem(address)) {
+    log_.Debug("address opener: refused " + *problem);
     return false;
   }
   if (!backend_(std::string(address))) {
-    log_.Debug("address opener: the system could not open an " + scheme + " address");
+    log_.Debug("address opener: the system could not open an " + SchemeOf(address) + " address");
     return false;
   }
   return true;

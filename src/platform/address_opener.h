@@ -4,12 +4,17 @@
 // or read a local file, so it is refused with one debug line.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/log.h"
 
 namespace qv {
+
+/// Why `address` is not an absolute http or https address with a host (such as "an address
+/// without a scheme"); nothing when it is one. Names the scheme at most, never the address.
+std::optional<std::string> WebAddressProblem(std::string_view address);
 
 class AddressOpener {
  public:

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
+#include "content/social_object.h"
 #include "flow/play_scene.h"
+#include "platform/testing/fake_social_network_service.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_button.h"
+#include "services/face_book_manager.h"
 
 namespace qv {
 namespace {
@@ -97,11 +101,18 @@ TEST(Buttons, PauseStopsTimeAndCoversThePlayField) {
   EXPECT_EQ(ui::HitTest(e, {30, 30}).front(), s.Ui()._pausePanel.get());
 }
 
-TEST(Buttons, ShareOnlyWritesADebugLine) {
+TEST(Buttons, ShareHandsTheGamesLinkToTheSocialNetworkAndLeavesTheResult) {
   PlayScene s(PlaySetup{.zombies = 0});
+  auto fake = std::make_unique<FakeSocialNetworkService>();
+  FakeSocialNetworkService& social = *fake;
+  social.loggedIn = true;
+  s.E().SetServices({.ads = nullptr, .social = std::move(fake)});
+  content::AddFaceBookManager(s.E());
   s.RunTo(2.5);
   s.Click(*s.Ui()._gameOverPanel->Child("Panel/ShareButton"));
-  EXPECT_EQ(s.CountDebug("share:"), 1);
+  EXPECT_EQ(std::count(social.calls.begin(), social.calls.end(),
+                       "ShareLink(" + FaceBookManager::_instance->androidLinkShare + ")"),
+            1);
   EXPECT_TRUE(s.PanelShown());
 }
 
