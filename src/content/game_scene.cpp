@@ -3,10 +3,11 @@
 #include "content/audio_object.h"
 #include "content/bullet_templates.h"
 #include "content/game_interface.h"
-#include "services/ads_control.h"
+#include "content/social_object.h"
 #include "content/widgets.h"
 #include "flow/ui_manager.h"
 #include "level/level_load.h"
+#include "services/ads_control.h"
 
 namespace qv::content {
 namespace {
@@ -137,6 +138,7 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
     uiManager.bullet4Sprite = "icon_bullet4_row.svg";
     BuildGameInterface(ui, uiManager);
     e.CreateObject("AdsControl").Add<AdsControl>();
+    AddFaceBookManager(e);
 
     GameObject& level = e.CreateObject("LevelLoad");
     auto& load = level.Add<LevelLoad>();

@@ -6,12 +6,14 @@
 
 #include "audio/setting.h"
 #include "content/audio_object.h"
+#include "content/social_object.h"
 #include "content/widgets.h"
 #include "flow/home_manager.h"
 #include "flow/level_selector.h"
 #include "flow/tutorial.h"
 #include "platform/sprite.h"
 #include "services/ads_control.h"
+#include "services/face_book_manager.h"
 
 namespace qv::content {
 namespace {
@@ -135,10 +137,11 @@ std::function<void()> OpenAddress(Engine& e, std::string address) {
   };
 }
 
-std::function<void()> NotYetAvailable(Engine& e, std::string what) {
-  return [&e, what] {
+// Reaches the social network through the manager made last, at the moment of the click.
+std::function<void()> Social(void (FaceBookManager::*operation)()) {
+  return [operation] {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
-    e.GetLog().Debug(what + ": not available in this build");
+    if (FaceBookManager* manager = FaceBookManager::_instance.get()) (manager->*operation)();
   };
 }
 
@@ -169,8 +172,9 @@ void Menu(Engine& e, GameObject& canvas, HomeManager& home, Setting& setting,
        }},
       {"RateButton", "icon_star.svg", "Rate us", OpenAddress(e, links.rate)},
       {"MoreGamesButton", "icon_more.svg", "More games", OpenAddress(e, links.moreGames)},
-      {"InviteButton", "icon_invite.svg", "Invite", NotYetAvailable(e, "invite")},
-      {"ShareButton", "icon_share.svg", "Share", NotYetAvailable(e, "share")},
+      {"InviteButton", "icon_invite.svg", "Invite",
+       Social(&FaceBookManager::NativeInviteFriendsFB)},
+      {"ShareButton", "icon_share.svg", "Share", Social(&FaceBookManager::ShareOnFB)},
   };
   constexpr float kSpacing = 165;
   const float first = -kSpacing * (std::size(row) - 1) / 2;
@@ -314,6 +318,7 @@ void RegisterHomeScene(Engine& engine, HomeLinks links) {
     // on every later visit removes itself.
     AddAudioManager(e);
     e.CreateObject("AdsControl").Add<AdsControl>();
+    AddFaceBookManager(e);
 
     GameObject& canvas = e.CreateObject("Interface");
     canvas.Add<Canvas>();

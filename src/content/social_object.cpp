@@ -5,15 +5,17 @@
 namespace qv::content {
 namespace {
 
-// The game's store page: what a share links to and where the player rates the game.
-constexpr const char* kStorePage = "https://play.google.com/store/apps/details?id=com.quorvin.game";
+// The game's own page, which a share links to, and where the player rates the game. The home
+// menu's rate button opens the same address.
+constexpr const char* kGamePage = "https://quorvin.app";
+constexpr const char* kRatePage = "https://quorvin.app/rate";
 
 }  // namespace
 
 void AddFaceBookManager(Engine& e) {
   auto& manager = e.CreateObject("FaceBookManager").Add<FaceBookManager>();
-  manager.androidLinkShare = kStorePage;
-  manager.rateLink = kStorePage;
+  manager.androidLinkShare = kGamePage;
+  manager.rateLink = kRatePage;
   // iosLinkShare stays empty: there is no iOS build, so no store page to link to.
 }
 

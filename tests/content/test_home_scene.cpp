@@ -102,7 +102,7 @@ struct ButtonCase {
   const char* button;
   const char* panel;      // the panel it opens, closed again by the panel's close button
   const char* address;    // or the address it opens
-  const char* debugLine;  // or what it says while its service is missing
+  const char* debugLine;  // or the debug line it leads to
 };
 void PrintTo(const ButtonCase& c, std::ostream* os) {
   *os << c.button;
@@ -141,8 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"SettingButton", kSettingPanel, nullptr, nullptr},
         ButtonCase{"RateButton", nullptr, "https://quorvin.app/rate", nullptr},
         ButtonCase{"MoreGamesButton", nullptr, "https://quorvin.app/games", nullptr},
-        ButtonCase{"InviteButton", nullptr, nullptr, "invite: not available in this build"},
-        ButtonCase{"ShareButton", nullptr, nullptr, "share: not available in this build"}));
+        // With no network service here the sign-in it asks for first is answered as cancelled.
+        ButtonCase{"InviteButton", nullptr, nullptr, "User cancelled login"},
+        ButtonCase{"ShareButton", nullptr, nullptr, "User cancelled login"}));
 
 TEST(HomeScene, TheFirstLevelStartsFromTheLevelSelectAndALockedOneDoesNot) {
   Home home;

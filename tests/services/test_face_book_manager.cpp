@@ -28,10 +28,9 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-constexpr const char* kStorePage = "https://play.google.com/store/apps/details?id=com.quorvin.game";
+constexpr const char* kStorePage = "https://quorvin.app";
 constexpr const char* kLogIn = "LogIn(read: public_profile, user_friends, user_games_activity)";
-constexpr const char* kShare =
-    "ShareLink(https://play.google.com/store/apps/details?id=com.quorvin.game)";
+constexpr const char* kShare = "ShareLink(https://quorvin.app)";
 constexpr const char* kInvite = "SendAppRequest(Let's play quorvin, Let's play)";
 
 // A scene with the game's manager object and the fake service behind it. "Other" has no
