@@ -4,6 +4,7 @@
 // whatever a test sets), the advertising controller, and a "Home" scene to quit to. Every load
 // of "Game" builds it again.
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -94,7 +95,10 @@ class PlayScene {
     const GameObject* p = Ui()._gameOverPanel.get();
     return p && p->ActiveInHierarchy();
   }
-  int AdsAsked() const { return CountDebug("AdsControl:"); }
+  int AdsAsked() const {
+    return static_cast<int>(
+        std::count(logs.debug.begin(), logs.debug.end(), AdsControl::kAskedLine));
+  }
   int CountDebug(const std::string& prefix) const {
     int n = 0;
     for (const std::string& line : logs.debug) n += line.rfind(prefix, 0) == 0;
