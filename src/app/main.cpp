@@ -13,6 +13,7 @@
 
 #include "content/content.h"
 #include "platform/assets.h"
+#include "platform/desktop/desktop_advertising.h"
 #include "platform/engine.h"
 #include "platform/headless.h"
 #include "platform/image.h"
@@ -150,6 +151,9 @@ int Window(const Arguments& a) {
   config.storeFolder = qv::DefaultStoreFolder();
   config.resourceFolder = qv::AssetsFolder() / "levels";
   qv::Engine engine(std::move(config));
+  // Before the first scene: its advertising controller asks for an advertisement as it wakes.
+  engine.SetServices(
+      {.ads = std::make_unique<qv::DesktopAdvertisingService>(engine), .social = {}});
   qv::content::RegisterAll(engine);
   // Without a sound device the game plays on silently.
   engine.SetAudio(qv::MakeMixerBackend(engine.GetLog()));

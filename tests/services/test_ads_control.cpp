@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/desktop_advertising.h"
 #include "platform/headless.h"
 #include "platform/testing/fake_advertising_service.h"
+#include "platform/ui/ui_rect.h"
 #include "services/ads_control.h"
 #include "services/ads_settings.h"
 #include "support/temp_folder.h"
@@ -114,6 +116,33 @@ class FakeDriver : public Driver {
   FakeAdvertisingService* ads_;
 };
 
+// The desktop stand-in as the player meets it: loads take a second, the close button is tapped.
+class DesktopDriver : public Driver {
+ public:
+  DesktopDriver(Headless& h, LogCapture& logs) : h_(h), logs_(logs) {
+    auto service = std::make_unique<DesktopAdvertisingService>(h.GetEngine());
+    ads_ = service.get();
+    h.GetEngine().SetServices({.ads = std::move(service), .social = {}});
+  }
+  void FinishLoad() override { h_.RunSeconds(1.1f); }
+  void Close() override {
+    ASSERT_NE(ads_->CloseButton(), nullptr);
+    h_.PressAt(ads_->CloseButton()->Get<UiRect>()->ScreenRect().Center());
+    h_.Step();
+    h_.Release();
+    h_.Step();
+  }
+  bool Showing() const override { return ads_->Showing(); }
+  int Created() const override {
+    return Count(logs_.debug, std::string("advertising: desktop interstitial for unit ") + kUnit);
+  }
+
+ private:
+  Headless& h_;
+  LogCapture& logs_;
+  DesktopAdvertisingService* ads_;
+};
+
 struct CycleCase {
   const char* name;
   std::function<std::unique_ptr<Driver>(Headless&, LogCapture&)> install;
@@ -161,6 +190,10 @@ INSTANTIATE_TEST_SUITE_P(Services, AdvertisingCycle,
                          ::testing::Values(CycleCase{"TestFake",
                                                      [](Headless& h, LogCapture& l) {
                                                        return std::make_unique<FakeDriver>(h, l);
+                                                     }},
+                                           CycleCase{"DesktopStandIn",
+                                                     [](Headless& h, LogCapture& l) {
+                                                       return std::make_unique<DesktopDriver>(h, l);
                                                      }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
