@@ -13,6 +13,7 @@
 
 #include "content/content.h"
 #include "platform/assets.h"
+#include "platform/desktop/desktop_advertising.h"
 #include "platform/desktop/desktop_social_network.h"
 #include "platform/engine.h"
 #include "platform/headless.h"
@@ -151,11 +152,12 @@ int Window(const Arguments& a) {
   config.storeFolder = qv::DefaultStoreFolder();
   config.resourceFolder = qv::AssetsFolder() / "levels";
   qv::Engine engine(std::move(config));
+  // Before the first scene: its advertising controller asks for an advertisement as it wakes.
+  engine.SetServices({.ads = std::make_unique<qv::DesktopAdvertisingService>(engine),
+                      .social = std::make_unique<qv::DesktopSocialNetwork>(engine)});
   qv::content::RegisterAll(engine);
   // Without a sound device the game plays on silently.
   engine.SetAudio(qv::MakeMixerBackend(engine.GetLog()));
-  engine.SetServices(
-      {.ads = nullptr, .social = std::make_unique<qv::DesktopSocialNetwork>(engine)});
   if (a.level) engine.Store().SetInt("Level", *a.level);
   if (!engine.LoadSceneNow(a.scene)) return 1;
   return qv::Desktop::Run(engine, options);

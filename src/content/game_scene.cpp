@@ -1,6 +1,7 @@
 #include "content/game_scene.h"
 
 #include "content/audio_object.h"
+#include "content/banner.h"
 #include "content/bullet_templates.h"
 #include "content/game_interface.h"
 #include "content/social_object.h"
@@ -123,6 +124,7 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
     GameObject& player = Shooter(e);
     AddShooterController(player);
     AddAimMarker(e, bullets);
+    AddIntroBanner(e);
 
     GameObject& ui = e.CreateObject("UIManager");
     ui.Add<Canvas>();

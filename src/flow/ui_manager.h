@@ -42,7 +42,7 @@ class UIManager : public Behaviour {
   Ref<UiText> _scoreText;
   /// The result panel, for both outcomes.
   Ref<GameObject> _gameOverPanel;
-  /// Left as the scene has it after a win, so it must be shown in the panel's initial state.
+  /// Shown after a win unless the level is the last that ships; replay takes its place then.
   Ref<GameObject> _nextBtn;
   Ref<GameObject> _replayBtn;
 
@@ -78,7 +78,8 @@ class UIManager : public Behaviour {
 
   /// Two seconds, then the result panel with "Game Over" and an interstitial; stores nothing.
   Routine ShowGameOverIE();
-  /// Sets isClear; two seconds, then the progress stored and the panel with "Level Clear".
+  /// Sets isClear; two seconds, then the progress stored and the panel with "Level Clear",
+  /// offering the next level when there is one.
   Routine ShowLevelClearIE();
 
  private:

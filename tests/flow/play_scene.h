@@ -2,8 +2,10 @@
 // A small play scene for the outcome and interface tests: the interface canvas with the
 // UIManager and its panels, a level controller reading an empty level file (so the counters are
 // whatever a test sets), the advertising controller, and a "Home" scene to quit to. Every load
-// of "Game" builds it again.
+// of "Game" builds it again. Empty level files stand for the levels that ship, so the played
+// level is the last one only when a test says so.
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -43,6 +45,8 @@ struct PlaySetup {
   int killed = 0;
   int level = 1;
   bool levelFile = true;
+  /// Level1 ... LevelN are written as well (the played one only if levelFile).
+  int shippedLevels = 2;
   bool loaderStarts = true;
   bool ads = true;
   float width = 1280;
@@ -57,9 +61,12 @@ class PlayScene {
     o.screenHeight = setup.height;
     o.resourceFolder = levels_.Path();
     h = std::make_unique<Headless>(o);
-    if (setup.levelFile)
-      std::ofstream(levels_.Path() / ("Level" + std::to_string(setup.level) + ".tmx"))
-          << ElementsMap("");
+    auto write = [this](int n) {
+      std::ofstream(levels_.Path() / ("Level" + std::to_string(n) + ".tmx")) << ElementsMap("");
+    };
+    for (int n = 1; n <= setup.shippedLevels; ++n)
+      if (n != setup.level || setup.levelFile) write(n);
+    if (setup.levelFile) write(setup.level);
     Engine& e = h->GetEngine();
     e.GetLog().SetSink(logs.Sink());
     e.Store().SetInt("Level", setup.level);
@@ -94,7 +101,10 @@ class PlayScene {
     const GameObject* p = Ui()._gameOverPanel.get();
     return p && p->ActiveInHierarchy();
   }
-  int AdsAsked() const { return CountDebug("AdsControl:"); }
+  int AdsAsked() const {
+    return static_cast<int>(
+        std::count(logs.debug.begin(), logs.debug.end(), AdsControl::kAskedLine));
+  }
   int CountDebug(const std::string& prefix) const {
     int n = 0;
     for (const std::string& line : logs.debug) n += line.rfind(prefix, 0) == 0;

@@ -235,6 +235,40 @@ INSTANTIATE_TEST_SUITE_P(
                                    INT_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the last level --------------------------------------------------------------------------
+
+struct LastLevelCase {
+  const char* name;
+  int level;
+  int shipped;  // Level1 ... LevelN are there, and the played level
+  bool nextOffered;
+};
+void PrintTo(const LastLevelCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LevelClearPanel : public ::testing::TestWithParam<LastLevelCase> {};
+
+TEST_P(LevelClearPanel, OffersTheNextLevelOnlyWhenOneShips) {
+  const LastLevelCase& c = GetParam();
+  PlayScene s(PlaySetup{.zombies = 0, .bullets = 2, .level = c.level, .shippedLevels = c.shipped});
+  s.RunTo(2.5);
+  ASSERT_TRUE(s.PanelShown());
+  ASSERT_EQ(s.Ui()._resultText->text, "Level Clear");
+  EXPECT_EQ(s.Ui()._nextBtn->ActiveSelf(), c.nextOffered);
+  EXPECT_EQ(s.Ui()._replayBtn->ActiveSelf(), !c.nextOffered) << "its place is never left empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flow, LevelClearPanel,
+    ::testing::Values(LastLevelCase{"FirstOfThree", 1, 3, true},
+                      LastLevelCase{"SecondOfThree", 2, 3, true},
+                      LastLevelCase{"LastOfThree", 3, 3, false},
+                      LastLevelCase{"TheOnlyOne", 1, 1, false},
+                      // Level3 is missing: the levels that ship stop at Level2.
+                      LastLevelCase{"PastAMissingLevel", 4, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- levels that cannot be played ------------------------------------------------------------
 
 TEST(Outcome, NothingIsJudgedBeforeTheLevelHasBeenBuilt) {

@@ -1,0 +1,11 @@
+#include "flow/hide_while_paused.h"
+
+#include "platform/ui/canvas.h"
+
+namespace qv {
+
+void HideWhilePaused::Update() {
+  if (Canvas* canvas = Object().Get<Canvas>()) canvas->SetEnabled(GetTime().TimeScale() > 0);
+}
+
+}  // namespace qv
