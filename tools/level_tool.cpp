@@ -419,6 +419,29 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   return 0;
 }
 
+// FILE and one optional "OPTION VALUE"; `take` answers why a value is wrong, or "" when it is
+// taken. Nothing when the words are off (and the reason is written).
+std::optional<std::string> FileWithOption(
+    const std::vector<std::string>& args, const char* option, std::ostream& err,
+    const std::function<const char*(const std::string&)>& take) {
+  std::optional<std::string> file;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == option && i + 1 < args.size()) {
+      if (const char* why = take(args[++i]); *why) {
+        err << "quorvin-level: " << why << "\n";
+        return std::nullopt;
+      }
+    } else if (!file && args[i].rfind("--", 0) != 0) {
+      file = args[i];
+    } else {
+      err << kUsage;
+      return std::nullopt;
+    }
+  }
+  if (!file) err << kUsage;
+  return file;
+}
+
 }  // namespace
 
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -436,53 +459,25 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return Check(files, out);
   }
   if (command == "dump") {
-    std::optional<std::string> file;
     std::pair<float, float> aspect{16, 9};
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      if (args[i] == "--aspect" && i + 1 < args.size()) {
-        const auto a = ParseAspect(args[++i]);
-        if (!a) {
-          err << "quorvin-level: --aspect takes W:H, such as 16:9\n";
-          return 2;
-        }
-        aspect = *a;
-      } else if (!file && args[i].rfind("--", 0) != 0) {
-        file = args[i];
-      } else {
-        err << kUsage;
-        return 2;
-      }
-    }
-    if (!file) {
-      err << kUsage;
-      return 2;
-    }
+    const auto file = FileWithOption(args, "--aspect", err, [&](const std::string& v) {
+      const auto a = ParseAspect(v);
+      if (a) aspect = *a;
+      return a ? "" : "--aspect takes W:H, such as 16:9";
+    });
+    if (!file) return 2;
     out << Dump(*file, aspect.first, aspect.second).dump(2) << "\n";
     return 0;
   }
   if (command == "play") return PlayCommand(args, out, err);
   if (command == "solve") {
     float step = 1;
-    std::optional<std::string> file;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      if (args[i] == "--step" && i + 1 < args.size()) {
-        const auto v = PositiveNumber(args[++i]);
-        if (!v || *v > 90) {
-          err << "quorvin-level: --step takes degrees above 0, at most 90\n";
-          return 2;
-        }
-        step = *v;
-      } else if (!file && args[i].rfind("--", 0) != 0) {
-        file = args[i];
-      } else {
-        err << kUsage;
-        return 2;
-      }
-    }
-    if (!file) {
-      err << kUsage;
-      return 2;
-    }
+    const auto file = FileWithOption(args, "--step", err, [&](const std::string& v) {
+      const auto n = PositiveNumber(v);
+      if (n && *n <= 90) step = *n;
+      return n && *n <= 90 ? "" : "--step takes degrees above 0, at most 90";
+    });
+    if (!file) return 2;
     out << Solve(*file, step).dump(2) << "\n";
     return 0;
   }
