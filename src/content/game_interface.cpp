@@ -7,13 +7,7 @@
 namespace qv::content {
 namespace {
 
-constexpr Color kDim{12, 9, 22, 170};
-constexpr Color kCaption{255, 241, 204, 255};
 constexpr Color kFigure{255, 209, 102, 255};
-
-// The panel picture is 800 x 600 with a title band across its top fifth; these are its
-// proportions, so the title sits in the band at any panel size.
-constexpr float kBandCentre = 72.0f / 600.0f;  // from the top
 
 // Aiming takes every press that is not on a button. A dimmer that carries a button of its own,
 // one that does nothing and never looks pressed, keeps taps around a panel from firing.
@@ -25,12 +19,10 @@ void BlockPresses(GameObject& dimmer) {
 
 // A screen-wide dimmer holding a centred panel picture; returns the picture's object.
 GameObject& Panel(GameObject& canvas, const char* name, Vec2 size, GameObject*& dimmerOut) {
-  GameObject& dimmer = canvas.AddChild(name);
-  dimmer.Add<UiRect>().FillParent();
-  dimmer.Add<UiFill>().color = kDim;
+  auto [dimmer, panel] = AddDimmedPanel(canvas, name, size);
   BlockPresses(dimmer);
   dimmerOut = &dimmer;
-  return Picture(dimmer, "Panel", "panel.svg", {0.5f, 0.5f}, {0, 0}, size).Object();
+  return panel;
 }
 
 UiText& Title(GameObject& panel, std::string name, std::string text, Vec2 panelSize,
@@ -48,14 +40,6 @@ GameObject& IconButton(GameObject& panel, std::string name, const char* picture,
                       .Object();
   Label(b, "Caption", caption, {0.5f, 0}, {0, -26}, {180, 36}, 28, true, kCaption);
   return b;
-}
-
-// Calls `operation` on the manager if it is still there when the button is clicked.
-std::function<void()> Call(UIManager& ui, void (UIManager::*operation)()) {
-  Ref<UIManager> manager(&ui);
-  return [manager, operation] {
-    if (UIManager* m = manager.get()) (m->*operation)();
-  };
 }
 
 void PauseButton(GameObject& canvas, UIManager& ui) {

@@ -18,8 +18,6 @@
 namespace qv::content {
 namespace {
 
-constexpr Color kDim{12, 9, 22, 170};
-constexpr Color kCaption{255, 241, 204, 255};
 constexpr Color kNumber{255, 255, 255, 255};
 
 // More than any plan for the game; it only keeps a folder of stray files from being read on.
@@ -27,21 +25,11 @@ constexpr int kMostLevels = 999;
 
 // panel.svg is 800 x 600 with a title band across its top and an inset body below; these are its
 // proportions, so the title and the contents sit right at any panel size.
-constexpr float kBandCentre = 72.0f / 600.0f;                  // from the top
 constexpr float kBodyCentre = (162.0f + 552.0f) / 2 / 600.0f;  // from the top
 
 // From the centre of a panel `height` high to the centre of its body.
 float BodyOffset(float height) {
   return (0.5f - kBodyCentre) * height;
-}
-
-// Calls `operation` on `target` if it is still there when the button is clicked.
-template <class T>
-std::function<void()> Call(T& target, void (T::*operation)()) {
-  Ref<T> ref(&target);
-  return [ref, operation] {
-    if (T* t = ref.get()) (t->*operation)();
-  };
 }
 
 // A round icon button with its caption underneath; the caption is part of the button.
@@ -62,11 +50,8 @@ struct PanelParts {
   GameObject& panel;
 };
 PanelParts Panel(GameObject& canvas, const char* name, const char* title, Vec2 size) {
-  GameObject& dimmer = canvas.AddChild(name);
-  dimmer.Add<UiRect>().FillParent();
-  dimmer.Add<UiFill>().color = kDim;  // takes the presses meant for the menu beneath
+  auto [dimmer, panel] = AddDimmedPanel(canvas, name, size);  // the dimmer takes the presses
   dimmer.SetActive(false);
-  GameObject& panel = Picture(dimmer, "Panel", "panel.svg", {0.5f, 0.5f}, {0, 0}, size).Object();
   Label(panel, "Title", title, {0.5f, 1}, {0, -kBandCentre * size.y}, {size.x - 200, 70}, 48, true);
   return {dimmer, panel};
 }

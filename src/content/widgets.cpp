@@ -43,4 +43,12 @@ UiButton& Button(GameObject& parent, std::string name, std::string picture, std:
   return b;
 }
 
+DimmedPanel AddDimmedPanel(GameObject& canvas, const char* name, Vec2 size) {
+  GameObject& dimmer = canvas.AddChild(name);
+  dimmer.Add<UiRect>().FillParent();
+  dimmer.Add<UiFill>().color = kDim;
+  GameObject& panel = Picture(dimmer, "Panel", "panel.svg", {0.5f, 0.5f}, {0, 0}, size).Object();
+  return {dimmer, panel};
+}
+
 }  // namespace qv::content

@@ -14,6 +14,28 @@
 
 namespace qv::content {
 
+// The interface's shared look: the dimmer behind a panel, captions under icon buttons, and where
+// the header band of panel.svg sits (72 of its 600 pixels from the top, whatever the panel's size).
+inline constexpr Color kDim{12, 9, 22, 170};
+inline constexpr Color kCaption{255, 241, 204, 255};
+inline constexpr float kBandCentre = 72.0f / 600.0f;
+
+/// A button handler that calls `operation` on `target` if it is still there when clicked.
+template <class T>
+std::function<void()> Call(T& target, void (T::*operation)()) {
+  Ref<T> ref(&target);
+  return [ref, operation] {
+    if (T* t = ref.get()) (t->*operation)();
+  };
+}
+
+/// A screen-wide dimmer under `canvas` holding a centred panel.svg picture of `size`.
+struct DimmedPanel {
+  GameObject& dimmer;
+  GameObject& panel;
+};
+DimmedPanel AddDimmedPanel(GameObject& canvas, const char* name, Vec2 size);
+
 /// A widget object under `parent`, anchored at `anchor` of it, `position` from there, `size` big
 /// (reference pixels).
 GameObject& Widget(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size);
