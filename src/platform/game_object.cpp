@@ -80,8 +80,8 @@ void GameObject::ComposeLocal(float m[4], Vec3& t, float& zs) const {
   float lz;
   LocalMatrix(localPosition_, localRotation_, localScale_, l, lt, lz);
   const Vec3 nt = Apply(m, t, zs, lt);
-  const float n[4] = {m[0] * l[0] + m[1] * l[2], m[0] * l[1] + m[1] * l[3], m[2] * l[0] + m[3] * l[2],
-                      m[2] * l[1] + m[3] * l[3]};
+  const float n[4] = {m[0] * l[0] + m[1] * l[2], m[0] * l[1] + m[1] * l[3],
+                      m[2] * l[0] + m[3] * l[2], m[2] * l[1] + m[3] * l[3]};
   std::copy(n, n + 4, m);
   t = nt;
   zs *= lz;

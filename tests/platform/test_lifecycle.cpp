@@ -18,7 +18,9 @@ struct LifecycleCase {
   std::function<void(Headless&, Journal&)> act;
   Journal expected;
 };
-void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LifecycleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Lifecycle : public ::testing::TestWithParam<LifecycleCase> {};
 
@@ -241,7 +243,8 @@ TEST(Headless, EachHarnessHasAFreshStoreAndTheSameSeed) {
   a.Store().SetInt("Level", 7);
   EXPECT_EQ(b.Store().GetInt("Level"), 0);
   EXPECT_TRUE(a.Store().File().string().starts_with(a.Folder().string()));
-  EXPECT_EQ(a.GetEngine().GetRandom().Range(0, 1000000), b.GetEngine().GetRandom().Range(0, 1000000));
+  EXPECT_EQ(a.GetEngine().GetRandom().Range(0, 1000000),
+            b.GetEngine().GetRandom().Range(0, 1000000));
   const auto folder = a.Folder();
   { Headless c; }
   EXPECT_TRUE(std::filesystem::exists(folder));

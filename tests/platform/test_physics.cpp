@@ -21,7 +21,9 @@ struct TriggerCase {
   bool otherIsTrigger;
   bool hasRigidbody;  // false: colliders alone, a static body of its own
 };
-void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TriggerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TriggerPairs : public ::testing::TestWithParam<TriggerCase> {};
 
@@ -106,7 +108,9 @@ struct PlatformCase {
   const char* name;
   BodyType platform;
 };
-void PrintTo(const PlatformCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlatformCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FastBullet : public ::testing::TestWithParam<PlatformCase> {};
 
