@@ -87,17 +87,7 @@ class Lru {
 };
 
 std::filesystem::path DefaultFontFolder() {
-  std::error_code ec;
-#ifdef QUORVIN_BUILD_ASSETS
-  const std::filesystem::path built = std::filesystem::path(QUORVIN_BUILD_ASSETS) / "fonts";
-  if (std::filesystem::is_directory(built, ec)) return built;
-#endif
-  if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path beside = std::filesystem::path(base) / "assets" / "fonts";
-    SDL_free(base);
-    return beside;
-  }
-  return std::filesystem::current_path(ec) / "assets" / "fonts";
+  return AssetsFolder() / "fonts";
 }
 
 // A picture's name comes from scene and level data; it may only name a file inside the art
