@@ -21,6 +21,7 @@
 #include "platform/ui/ui.h"
 #include "shooting/character_controller.h"
 #include "shooting/cross_hair.h"
+#include "tools/rate.h"
 
 namespace qv::tool {
 namespace {
@@ -340,7 +341,8 @@ constexpr const char* kUsage =
     "       quorvin-level play FILE [--level N] [--set KEY=VALUE]... [--shot DEG | --shot-at "
     "KIND[:I]]...\n"
     "                          [--seconds S]\n"
-    "       quorvin-level solve FILE [--step DEG]\n";
+    "       quorvin-level solve FILE [--step DEG]\n"
+    "       quorvin-level rate FILE [--attempts N] [--seed S]\n";
 
 std::optional<float> PositiveNumber(std::string_view text) {
   float value = 0;
@@ -470,6 +472,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 0;
   }
   if (command == "play") return PlayCommand(args, out, err);
+  if (command == "rate") return RateCommand(args, out, err);
   if (command == "solve") {
     float step = 1;
     const auto file = FileWithOption(args, "--step", err, [&](const std::string& v) {
