@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
       }
       const std::string first = path.substr(0, path.find('/'));
       if (first == path || !folders.count(first) || reach.count(first)) continue;
-      std::cout << rel.generic_string() << ":" << number << ": " << folder << " includes \""
-                << path << "\"\n";
+      std::cout << rel.generic_string() << ":" << number << ": " << folder << " includes \"" << path
+                << "\"\n";
       ++wrong;
     }
   }
