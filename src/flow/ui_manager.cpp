@@ -55,6 +55,7 @@ void AskForInterstitial() {
 
 void UIManager::Awake() {
   _instance = this;
+  Register();
   isClear = false;
   girlDie = false;
   isGameOver = false;
@@ -140,6 +141,11 @@ void UIManager::ShowGameOver() {
   if (resultShown_ || LevelFailed()) return;
   isGameOver = true;
   StartRoutine(ShowGameOverIE());
+}
+
+void UIManager::HostageDied() {
+  girlDie = true;
+  ShowGameOver();
 }
 
 void UIManager::ShowLevelClear() {

@@ -3,8 +3,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "actors/zombie.h"
-#include "flow/ui_manager.h"
+#include "level/zombie_settings.h"
 
 namespace qv {
 
@@ -206,14 +205,14 @@ bool LevelLoad::OnMapLoaded() {
             for (std::size_t k = 0; k < kBullets.size(); ++k) {
               if (value != kBullets[k]) continue;
               if (!_uiManager) return Fail(lineOf(q), "the scene has no ammunition row");
-              _uiManager->LoadBullet(static_cast<UIManager::UIBullet::BulletType>(k));
+              _uiManager->LoadBullet(static_cast<InLevelInterface::UIBullet::BulletType>(k));
               ++_bulletTotal;
             }
             if (value == "zombie") {
               if (!_zombie) return Fail(lineOf(q), "no template for \"zombie\"");
               ++_zombieTotal;
               GameObject* copy = Copy(_zombie, "zombie", {X + 0.42f, Y - 0.7f, 0});
-              Zombie* z = copy->Get<Zombie>();
+              ZombieSettings* z = copy->Get<ZombieSettings>();
               if (!z) return Fail(lineOf(q), "the \"zombie\" template has no zombie behaviour");
               z->Speed(speed);
               z->Range(range);

@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "level/in_level_interface.h"
 #include "level/level_file.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
 
 namespace qv {
-
-class UIManager;
 
 class LevelLoad : public Behaviour {
  public:
@@ -45,7 +44,8 @@ class LevelLoad : public Behaviour {
   const Template* _goalLock = nullptr;
   const Template* _key = nullptr;
   const Template* _circle = nullptr;
-  Ref<UIManager> _uiManager;
+  /// The in-level interface (UIManager), whose ammunition queue the builder fills.
+  Ref<InLevelInterface> _uiManager;
 
   static Ref<LevelLoad> _instance;
 
