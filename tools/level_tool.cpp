@@ -135,8 +135,8 @@ nlohmann::ordered_json Dump(const std::filesystem::path& file, float aspectW, fl
   j["originalX"] = l.originalX;
   j["originalY"] = l.originalY;
   j["mapName"] = l.mapName;
-  j["zombieTotal"] = l._zombieTotal;
-  j["bulletTotal"] = l._bulletTotal;
+  j["zombieTotal"] = static_cast<int>(l._zombieTotal);
+  j["bulletTotal"] = static_cast<int>(l._bulletTotal);
   auto queue = nlohmann::ordered_json::array();
   if (l._uiManager)
     for (const auto& b : l._uiManager->_bulletList) queue.push_back(BulletName(b._currentType));
@@ -264,10 +264,10 @@ nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions
   j["result"] = ResultShown() && ui->_resultText ? nlohmann::ordered_json(ui->_resultText->text)
                                                  : nlohmann::ordered_json(nullptr);
   j["shots"] = shots;
-  j["zombieKilled"] = l ? l->_zombieKilled : 0;
-  j["zombieTotal"] = l ? l->_zombieTotal : 0;
-  j["bulletTotal"] = l ? l->_bulletTotal : 0;
-  j["girlDie"] = ui ? ui->girlDie : false;
+  j["zombieKilled"] = l ? static_cast<int>(l->_zombieKilled) : 0;
+  j["zombieTotal"] = l ? static_cast<int>(l->_zombieTotal) : 0;
+  j["bulletTotal"] = l ? static_cast<int>(l->_bulletTotal) : 0;
+  j["girlDie"] = ui ? static_cast<bool>(ui->girlDie) : false;
   auto queue = nlohmann::ordered_json::array();
   if (ui)
     for (const auto& b : ui->_bulletList) queue.push_back(BulletName(b._currentType));

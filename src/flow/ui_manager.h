@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "level/in_level_interface.h"
+#include "level/owned_value.h"
 #include "platform/engine.h"
 #include "platform/ui/ui_text.h"
 
@@ -41,9 +42,14 @@ class UIManager : public InLevelInterface {
   Ref<GameObject> _nextBtn;
   Ref<GameObject> _replayBtn;
 
-  bool isClear = false;
-  bool girlDie = false;
-  bool isGameOver = false;
+  // The outcome of the attempt. Anyone reads them; they are set only by the outcome rule and
+  // by ShowGameOver, HostageDied and the level-clear routine.
+  /// Won: a level-clear routine has started.
+  OwnedValue<bool, UIManager> isClear;
+  /// The hostage died in this attempt.
+  OwnedValue<bool, UIManager> girlDie;
+  /// Lost: a game-over routine has started.
+  OwnedValue<bool, UIManager> isGameOver;
 
   void Awake() override;
   /// The outcome rule.

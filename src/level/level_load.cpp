@@ -34,6 +34,28 @@ void LevelLoad::Awake() {
   _zombieKilled = 0;
 }
 
+void LevelLoad::EntryLoaded() {
+  ++_bulletTotal;
+}
+
+void LevelLoad::ShotFired(int bullets) {
+  _bulletTotal += bullets - 1;
+}
+
+void LevelLoad::BulletGone() {
+  --_bulletTotal;
+}
+
+void LevelLoad::ZombiePlaced() {
+  ++_zombieTotal;
+}
+
+void LevelLoad::ZombieKilled() {
+  --_zombieTotal;
+  ++_zombieKilled;
+  ++_score;
+}
+
 void LevelLoad::Start() {
   Engine& engine = GetEngine();
   const int n = engine.Store().GetInt("Level");
@@ -206,11 +228,11 @@ bool LevelLoad::OnMapLoaded() {
               if (value != kBullets[k]) continue;
               if (!_uiManager) return Fail(lineOf(q), "the scene has no ammunition row");
               _uiManager->LoadBullet(static_cast<InLevelInterface::UIBullet::BulletType>(k));
-              ++_bulletTotal;
+              EntryLoaded();
             }
             if (value == "zombie") {
               if (!_zombie) return Fail(lineOf(q), "no template for \"zombie\"");
-              ++_zombieTotal;
+              ZombiePlaced();  // counted before its copy is made
               GameObject* copy = Copy(_zombie, "zombie", {X + 0.42f, Y - 0.7f, 0});
               ZombieSettings* z = copy->Get<ZombieSettings>();
               if (!z) return Fail(lineOf(q), "the \"zombie\" template has no zombie behaviour");

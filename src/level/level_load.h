@@ -10,6 +10,7 @@
 
 #include "level/in_level_interface.h"
 #include "level/level_file.h"
+#include "level/owned_value.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
 
@@ -49,10 +50,29 @@ class LevelLoad : public Behaviour {
 
   static Ref<LevelLoad> _instance;
 
-  int _zombieTotal = 0;
-  int _bulletTotal = 0;
-  int _zombieKilled = 0;
-  int _score = 0;
+  // The attempt's counters. Anyone reads them; only the operations below change them.
+  /// Zombies of this level still alive.
+  OwnedValue<int, LevelLoad> _zombieTotal;
+  /// The entries still queued plus the bullets in flight: one for each entry loaded; an entry
+  /// fired as n bullets turns its one into n; each bullet takes its one off when it goes (used
+  /// up, exploded, or lost out of the field). So the attempt is out of ammunition once it is
+  /// not above 0 (a blast still on the field may yet kill).
+  OwnedValue<int, LevelLoad> _bulletTotal;
+  /// Zombies killed in this attempt.
+  OwnedValue<int, LevelLoad> _zombieKilled;
+  /// A second count of zombie deaths; nothing reads it.
+  OwnedValue<int, LevelLoad> _score;
+
+  /// One ammunition entry was queued (the builder, for each bullet kind of the file).
+  void EntryLoaded();
+  /// The last queued entry was fired as `bullets` bullets in flight (the fan fires three).
+  void ShotFired(int bullets);
+  /// A bullet in flight went: used up, exploded, or lost out of the field.
+  void BulletGone();
+  /// The builder placed a zombie.
+  void ZombiePlaced();
+  /// A zombie died.
+  void ZombieKilled();
 
   Ref<Sprite> _background;
   std::array<std::string, 2> _bgSprite;

@@ -90,9 +90,7 @@ void CrossHair::Fire(InLevelInterface& ui) {
       spawned += Spawn(bullet4Obj, "bullet4Obj", at, n);
       break;
   }
-  // The level's counter holds the entries still queued plus the bullets in flight, and each
-  // bullet takes one off when it goes. The entry counted one; the fan's extra bullets count too.
-  if (LevelLoad* level = LevelLoad::_instance.get()) level->_bulletTotal += spawned - 1;
+  if (LevelLoad* level = LevelLoad::_instance.get()) level->ShotFired(spawned);
   ui.RemoveBullet();
 }
 
