@@ -21,6 +21,7 @@
 #include "platform/ui/ui.h"
 #include "shooting/character_controller.h"
 #include "shooting/cross_hair.h"
+#include "tools/monkey.h"
 #include "tools/rate.h"
 
 namespace qv::tool {
@@ -342,7 +343,8 @@ constexpr const char* kUsage =
     "KIND[:I]]...\n"
     "                          [--seconds S]\n"
     "       quorvin-level solve FILE [--step DEG]\n"
-    "       quorvin-level rate FILE [--attempts N] [--seed S]\n";
+    "       quorvin-level rate FILE [--attempts N] [--seed S]\n"
+    "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n";
 
 std::optional<float> PositiveNumber(std::string_view text) {
   float value = 0;
@@ -473,6 +475,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   }
   if (command == "play") return PlayCommand(args, out, err);
   if (command == "rate") return RateCommand(args, out, err);
+  if (command == "monkey") return MonkeyCommand(args, out, err);
   if (command == "solve") {
     float step = 1;
     const auto file = FileWithOption(args, "--step", err, [&](const std::string& v) {

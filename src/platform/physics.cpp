@@ -446,7 +446,11 @@ void Physics::TriggerPass(std::vector<ContactEvent>& out) {
   }
 
   // Bullets that crossed a trigger within the step without ending inside it.
-  for (const auto& [body, start] : bulletStarts_) {
+  // Named copies, not a structured binding: the query's lambda below captures the body, and
+  // capturing a binding is C++20 that clang 14 does not take.
+  for (const auto& bulletStart : bulletStarts_) {
+    b2Body* const body = bulletStart.first;
+    const Vec2 start = bulletStart.second;
     const b2Vec2 end = body->GetPosition();
     const b2Vec2 move = end - B(start);
     if (move.LengthSquared() < 1e-8f) continue;
