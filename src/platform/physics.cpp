@@ -446,7 +446,10 @@ void Physics::TriggerPass(std::vector<ContactEvent>& out) {
   }
 
   // Bullets that crossed a trigger within the step without ending inside it.
-  for (const auto& [body, start] : bulletStarts_) {
+  for (const auto& bullet : bulletStarts_) {
+    // Named copies, not a structured binding: the lambda below captures them.
+    b2Body* const body = bullet.first;
+    const auto& start = bullet.second;
     const b2Vec2 end = body->GetPosition();
     const b2Vec2 move = end - B(start);
     if (move.LengthSquared() < 1e-8f) continue;
