@@ -35,11 +35,9 @@ std::optional<int> ParseLevelInteger(std::string_view text) {
   for (char c : s) {
     if (!IsDigit(c)) return std::nullopt;
     value = value * 10 + (c - '0');
-    if (value > static_cast<std::int64_t>(INT32_MAX) + 1) return std::nullopt;
+    if (value > kLevelNumberLimit) return std::nullopt;
   }
-  if (negative) value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<int>(value);
+  return static_cast<int>(negative ? -value : value);
 }
 
 std::optional<float> ParseLevelReal(std::string_view text) {
@@ -71,6 +69,7 @@ std::optional<float> ParseLevelReal(std::string_view text) {
   const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
   if (end != body.data() + body.size()) return std::nullopt;
   if (ec == std::errc::result_out_of_range || !std::isfinite(value)) return std::nullopt;
+  if (std::abs(value) > static_cast<float>(kLevelNumberLimit)) return std::nullopt;
   return value;
 }
 
