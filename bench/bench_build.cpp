@@ -38,10 +38,11 @@ void BuildCopies(benchmark::State& state, const char* templateName) {
 
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i)
-      engine.Instantiate(*recipe,
-                         {-8.0f + 16.0f * static_cast<float>(i % side) / static_cast<float>(side),
-                          -4.0f + 8.0f * static_cast<float>(i / side) / static_cast<float>(side), 0},
-                         0);
+      engine.Instantiate(
+          *recipe,
+          {-8.0f + 16.0f * static_cast<float>(i % side) / static_cast<float>(side),
+           -4.0f + 8.0f * static_cast<float>(i / side) / static_cast<float>(side), 0},
+          0);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     built += count;
 

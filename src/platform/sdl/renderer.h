@@ -4,8 +4,9 @@
 // rasterised at about the size they are drawn and kept in a bounded cache, as are fonts and
 // lines of text. A backdrop (an unturned picture as wide or as high as the screen) is
 // rasterised at exactly its drawn size and copied one to one, without blending where it is
-// opaque; when one covers the whole screen first, the screen is not cleared under it. A picture or font that cannot be read is one error line per name: a missing
-// picture draws as a checkered placeholder, missing text draws nothing; neither stops drawing.
+// opaque; when one covers the whole screen first, the screen is not cleared under it.
+// A picture or font that cannot be read is one error line per name: a missing picture draws as
+// a checkered placeholder, missing text draws nothing; neither stops drawing.
 
 #include <cstddef>
 #include <filesystem>
