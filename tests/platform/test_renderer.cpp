@@ -9,6 +9,7 @@
 #include "platform/headless.h"
 #include "platform/image.h"
 #include "platform/screen_capture.h"
+#include "platform/sdl/frame_skipper.h"
 #include "platform/sdl/offscreen_screen.h"
 #include "platform/sprite.h"
 
@@ -289,6 +290,35 @@ TEST_F(Screen, WhatABackdropLeavesOpenIsClearedEveryFrame) {
   frame = Draw({tinted});
   EXPECT_TRUE(Near(At(frame, 79, 59), Color{132, 137, 142, 255}, 3))
       << "a see-through backdrop blends over the cleared screen";
+}
+
+// A window standing still is not redrawn: only a frame that differs from the one shown, or
+// one after the screen lost it, is drawn; and reading the frame always gives what is shown.
+TEST_F(Screen, AnUnchangedFrameIsNotDrawnAgainButStillReadsBack) {
+  FrameSkipper skipper(screen->GetRenderer());
+  auto list = [](Color color) {
+    DrawList l;
+    l.clear = kClear;
+    l.commands = {DrawFill{{0, 0}, {40, 30}, color}};
+    return l;
+  };
+  EXPECT_TRUE(skipper.Draw(list(kRed))) << "the first frame";
+  EXPECT_FALSE(skipper.Draw(list(kRed)));
+  EXPECT_FALSE(skipper.Draw(list(kRed)));
+  EXPECT_EQ(skipper.Unchanged(), 2);
+  EXPECT_TRUE(skipper.Draw(list(kBlue))) << "a frame that differs";
+  EXPECT_EQ(skipper.Unchanged(), 0);
+  skipper.Invalidate();
+  EXPECT_TRUE(skipper.Draw(list(kBlue))) << "after the screen lost what it showed";
+
+  EXPECT_FALSE(skipper.Draw(list(kBlue)));
+  // Whatever the target holds now (a window keeps nothing it presented), reading gives the
+  // frame as shown.
+  screen->GetRenderer().Draw(list(kGreen));
+  const std::optional<RgbImage> frame = skipper.ReadFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(Near(At(*frame, 5, kHeight - 5), kBlue));
+  EXPECT_TRUE(Near(At(*frame, 70, 5), kClear));
 }
 
 TEST_F(Screen, PicturesStayWithinTheirBudgetDroppingTheLeastRecentlyUsed) {
