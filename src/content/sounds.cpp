@@ -611,4 +611,25 @@ AudioClip MainMusic() {
   return AudioClip::FromSamples("main music", std::move(mix), 1, kRate);
 }
 
+// ---- the list ---------------------------------------------------------------------------
+
+std::span<const Recipe> All() {
+  static constexpr Recipe kAll[] = {
+      {"click.wav", "click", Click},
+      {"gun_shot.wav", "gun shot", GunShot},
+      {"bounce.wav", "bounce", Bounce},
+      {"crate_crash.wav", "crate crash", CrateCrash},
+      {"shield_crash.wav", "shield crash", ShieldCrash},
+      {"girl_cry.wav", "girl cry", GirlCry},
+      {"zombie_cry_1.wav", "zombie cry 1", ZombieCry1},
+      {"zombie_cry_2.wav", "zombie cry 2", ZombieCry2},
+      {"zombie_cry_3.wav", "zombie cry 3", ZombieCry3},
+      {"zombie_cry_4.wav", "zombie cry 4", ZombieCry4},
+      {"zombie_cry_5.wav", "zombie cry 5", ZombieCry5},
+      {"explosion.wav", "explosion", Explosion},
+      {"main_music.wav", "main music", MainMusic},
+  };
+  return kAll;
+}
+
 }  // namespace qv::content::sounds

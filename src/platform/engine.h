@@ -190,6 +190,7 @@ class Engine {
   double physicsAccumulator_ = 0;
   std::vector<Ref<Behaviour>> behaviours_;  // in creation order
   std::vector<Ref<Behaviour>> pendingAwake_;
+  std::vector<Ref<GameObject>> pendingBodies_;  // given a body or collider in the current build
   std::vector<Ref<Behaviour>> pendingStarts_;
   std::vector<Ref<GameObject>> removals_;
   std::vector<DelayedRemoval> delayedRemovals_;

@@ -329,6 +329,7 @@ void Physics::Build(GameObject& object) {
     body->ApplyForceToCenter(B(rb->pendingForce_), true);
     rb->pendingForce_ = {};
   }
+  link.rigidbody = rb;
   link.syncedPosition = pos.xy();
   link.syncedRotation = rot;
   link.builtScale = scale;
@@ -341,6 +342,7 @@ void Physics::Remove(GameObject& object) {
   std::erase_if(bulletStarts_, [&](const auto& s) { return s.first == link.body; });
   world_->DestroyBody(link.body);
   link.body = nullptr;
+  link.rigidbody = nullptr;
   std::erase(objects_, &object);
 }
 
@@ -373,8 +375,7 @@ void Physics::SyncIn(float dt) {
       link.syncedPosition = p;
       link.syncedRotation = r;
     }
-    if (Rigidbody2D* rb = o.Get<Rigidbody2D>();
-        rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
+    if (Rigidbody2D* rb = link.rigidbody; rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
       // Reach the target through the step, so what is in the way is swept along.
       if (rb->hasMoveRotation_)
         body->SetAngularVelocity((rb->moveRotation_ * kDegToRad - body->GetAngle()) / dt);
@@ -390,8 +391,7 @@ void Physics::SyncOut() {
     auto& link = o->Physics();
     b2Body* body = link.body;
     if (!body->IsEnabled()) continue;
-    if (Rigidbody2D* rb = o->Get<Rigidbody2D>();
-        rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
+    if (Rigidbody2D* rb = link.rigidbody; rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
       const b2Vec2 p = rb->hasMovePosition_ ? B(rb->movePosition_) : body->GetPosition();
       const float a = rb->hasMoveRotation_ ? rb->moveRotation_ * kDegToRad : body->GetAngle();
       body->SetTransform(p, a);

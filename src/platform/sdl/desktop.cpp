@@ -4,11 +4,17 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/engine.h"
+#include "platform/sdl/frame_skipper.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sprite.h"
 
 namespace qv {
 namespace {
+
+// After this many frames without a change the window waits for input, up to kIdleWaitMs, instead
+// of drawing 60 times a second; a press wakes it at once.
+constexpr long kIdleAfterFrames = 30;
+constexpr Uint32 kIdleWaitMs = 100;
 
 struct SdlSession {
   SDL_Window* window = nullptr;
@@ -69,10 +75,12 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
   };
 
   Renderer renderer(sdl.renderer, engine.GetLog());
+  FrameSkipper skipper(renderer);
+  bool drew = false;
   engine.SetInputHook([&] { engine.GetPointer().SetRaw(held, pointer); });
   // The frame is shown only after Frame() returns, so end-of-frame routines can read it back.
-  engine.SetDrawHook([&] { renderer.Draw(BuildDrawList(engine)); });
-  engine.SetCapture(&renderer);
+  engine.SetDrawHook([&] { drew = skipper.Draw(BuildDrawList(engine)); });
+  engine.SetCapture(&skipper);
 
   while (running) {
     SDL_Event ev;
@@ -87,6 +95,9 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
               ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
             SDL_GetRendererOutputSize(sdl.renderer, &drawW, &drawH);
             engine.SetScreenSize(static_cast<float>(drawW), static_cast<float>(drawH));
+            skipper.Invalidate();
+          } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            skipper.Invalidate();
           } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                      ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
             paused = true;
@@ -98,6 +109,7 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
           renderer.DropTextures();
+          skipper.Invalidate();
           break;
         case SDL_APP_WILLENTERBACKGROUND:
           paused = true;
@@ -151,12 +163,16 @@ int Desktop::Run(Engine& engine, const DesktopOptions& options) {
       SDL_Delay(50);
       continue;
     }
+    drew = false;
     engine.Frame(dt);
-    SDL_RenderPresent(sdl.renderer);
+    if (drew) SDL_RenderPresent(sdl.renderer);
     if (options.maxFrames > 0 && ++frames >= options.maxFrames) running = false;
     const double budget = 1.0 / engine.GetTime().TargetFrameRate();
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+    if (skipper.Unchanged() >= kIdleAfterFrames)
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(kIdleWaitMs));
+    else if (spent < budget)
+      SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
   }
   engine.SetInputHook({});
   engine.SetDrawHook({});
