@@ -56,7 +56,7 @@ TEST(LevelTool, DumpDescribesTheBuildInOrder) {
                                             "bulletTotal", "queue", "player", "objects", "walls"}));
   EXPECT_TRUE(j["ok"]);
   EXPECT_TRUE(j["error"].is_null());
-  EXPECT_EQ(j["queue"], (nlohmann::json{"BULLET3", "BULLET1"}));
+  EXPECT_EQ(j["queue"], (nlohmann::ordered_json{"BULLET3", "BULLET1"}));
   ASSERT_EQ(j["objects"].size(), 2u);
   EXPECT_EQ(j["objects"][0]["kind"], "zombie");
   EXPECT_NEAR(j["objects"][0]["position"][0].get<float>(), 0.42f, 1e-4);

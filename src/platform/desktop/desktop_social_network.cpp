@@ -116,14 +116,6 @@ std::string FirstLetter(const std::string& name) {
   return name.substr(0, end);
 }
 
-// The host of an address that WebAddressProblem accepted.
-std::string HostOf(const std::string& address) {
-  std::string rest = address.substr(address.find("//") + 2);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (const auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
-  return rest.substr(0, rest.find(':'));
-}
-
 std::string PermissionWords(const std::string& permission) {
   if (permission == "public_profile") return "your public profile";
   if (permission == "user_friends") return "your friends list";
@@ -244,11 +236,11 @@ class DesktopSocialNetwork::Impl : public std::enable_shared_from_this<Impl> {
          {look::kInner, look::kLine}, {});
     GameObject& link =
         Fill(card, "Link", {look::kPad, y + 48}, {look::kInner, 100}, look::kQuiet).Object();
-    Text(link, "Host", HostOf(address), {20, 14}, {look::kInner - 40, 36},
+    Text(link, "Host", WebAddressHost(address), {20, 14}, {look::kInner - 40, 36},
          {.pixelSize = 26, .bold = true});
     Text(link, "Address", Shortened(address, 52), {20, 54}, {look::kInner - 40, 30},
          {.pixelSize = 19, .color = look::kMuted});
-    const std::string host = HostOf(address);
+    const std::string host = WebAddressHost(address);
     confirm_ = [this, done, host] {
       Note("shared a link to " + host);
       if (done) done({});
