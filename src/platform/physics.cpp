@@ -32,10 +32,13 @@ b2BodyType ToBox2D(BodyType t) {
   return b2_staticBody;
 }
 
+// Box2D keeps user data as an integer; it holds the pointer the engine put there.
 GameObject* ObjectOf(b2Body* body) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<GameObject*>(body->GetUserData().pointer);
 }
 Collider2D* ColliderOf(b2Fixture* f) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
 
@@ -291,6 +294,7 @@ void Physics::Build(GameObject& object) {
         continue;
       }
       std::vector<b2Vec2> v;
+      v.reserve(pts.size());
       for (Vec2 p : pts) v.push_back(scaled(p + c->offset));
       // Box2D quietly turns a degenerate polygon into a unit box; refuse it instead.
       float area2 = 0;
@@ -446,7 +450,10 @@ void Physics::TriggerPass(std::vector<ContactEvent>& out) {
   }
 
   // Bullets that crossed a trigger within the step without ending inside it.
-  for (const auto& [body, start] : bulletStarts_) {
+  for (const auto& bulletStart : bulletStarts_) {
+    // Plain names: clang before version 16 cannot capture a structured binding in a lambda.
+    b2Body* const body = bulletStart.first;
+    const Vec2 start = bulletStart.second;
     const b2Vec2 end = body->GetPosition();
     const b2Vec2 move = end - B(start);
     if (move.LengthSquared() < 1e-8f) continue;
