@@ -36,9 +36,9 @@ float BodyOffset(float height) {
 GameObject& IconButton(GameObject& parent, std::string name, const char* picture,
                        std::string caption, Vec2 anchor, Vec2 position, float size,
                        std::function<void()> onClick) {
-  GameObject& b =
-      Button(parent, std::move(name), picture, "", anchor, position, {size, size}, onClick)
-          .Object();
+  GameObject& b = Button(parent, std::move(name), picture, "", anchor, position, {size, size},
+                         std::move(onClick))
+                      .Object();
   Label(b, "Caption", std::move(caption), {0.5f, 0}, {0, -22}, {200, 32}, 22, true, kCaption);
   return b;
 }
@@ -115,7 +115,7 @@ void PhysicsToy(Engine& e) {
 
 // Stand-ins until the advertising and social services are wired: the store pages open through
 // the system, the social buttons say in the debug log that there is nothing behind them yet.
-std::function<void()> OpenAddress(Engine& e, std::string address) {
+std::function<void()> OpenAddress(Engine& e, const std::string& address) {
   return [&e, address] {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
     e.Addresses().Open(address);
@@ -289,7 +289,7 @@ int CountShippedLevels(const Engine& engine) {
   return n;
 }
 
-void RegisterHomeScene(Engine& engine, HomeLinks links) {
+void RegisterHomeScene(Engine& engine, const HomeLinks& links) {
   engine.RegisterScene("Home", [links](Engine& e) {
     e.CreateObject("Main Camera").Add<Camera>().halfHeight = 5;
     GameObject& bg = e.CreateObject("Background");

@@ -579,7 +579,8 @@ AudioClip MainMusic() {
     if (secondHalf)
       for (int half = 0; half < 2; ++half)
         score.push_back({Part::Lead,
-                         kMelody[static_cast<std::size_t>(2 * (bar - kBars / 2) + half)],
+                         kMelody[2 * static_cast<std::size_t>(bar - kBars / 2) +
+                                 static_cast<std::size_t>(half)],
                          at + 4 * half, 0.24f});
     score.push_back({Part::Kick, 0, at, 0.6f});
     score.push_back({Part::Kick, 0, at + 4, 0.5f});

@@ -83,7 +83,7 @@ void LevelLoad::UnloadCurrentMap() {
   for (GameObject* c : children) GetEngine().Destroy(*c);
 }
 
-bool LevelLoad::Fail(int line, std::string message) {
+bool LevelLoad::Fail(int line, const std::string& message) {
   lastError = LevelError{line, message};
   const std::string file = resourceName.empty()
                                ? std::string("level")

@@ -102,7 +102,7 @@ class LevelLoad : public Behaviour {
   std::string resourceName;
 
  private:
-  bool Fail(int line, std::string message);
+  bool Fail(int line, const std::string& message);
   void Turn(GameObject& copy, float angle);
   GameObject* Copy(const Template* recipe, const char* kind, Vec3 at);
 };

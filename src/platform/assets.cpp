@@ -9,7 +9,7 @@ namespace qv {
 std::filesystem::path AssetsFolder() {
   std::error_code ec;
 #ifdef QUORVIN_SOURCE_ASSETS
-  const std::filesystem::path source = QUORVIN_SOURCE_ASSETS;
+  std::filesystem::path source = QUORVIN_SOURCE_ASSETS;
   if (std::filesystem::is_directory(source / "levels", ec)) return source;
 #endif
   if (char* base = SDL_GetBasePath()) {

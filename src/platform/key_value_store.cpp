@@ -142,7 +142,8 @@ std::string Parse(std::string_view text, Values& values) {
     std::string key;
     if (!Unescape(line.substr(0, equals), key)) return where + "a control character or bad escape";
     int value = 0;
-    if (!ParseNumber(line.substr(equals + 1), value, error)) return where + "value " + error;
+    if (!ParseNumber(line.substr(equals + 1), value, error))
+      return std::string(where).append("value ").append(error);
     if (!values.emplace(std::move(key), value).second) return where + "a key that appears twice";
   }
   return {};

@@ -32,10 +32,13 @@ b2BodyType ToBox2D(BodyType t) {
   return b2_staticBody;
 }
 
+// Box2D keeps user data as an integer; it holds the pointer the engine put there.
 GameObject* ObjectOf(b2Body* body) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<GameObject*>(body->GetUserData().pointer);
 }
 Collider2D* ColliderOf(b2Fixture* f) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
 
@@ -291,6 +294,7 @@ void Physics::Build(GameObject& object) {
         continue;
       }
       std::vector<b2Vec2> v;
+      v.reserve(pts.size());
       for (Vec2 p : pts) v.push_back(scaled(p + c->offset));
       // Box2D quietly turns a degenerate polygon into a unit box; refuse it instead.
       float area2 = 0;
