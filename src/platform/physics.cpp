@@ -446,7 +446,9 @@ void Physics::TriggerPass(std::vector<ContactEvent>& out) {
   }
 
   // Bullets that crossed a trigger within the step without ending inside it.
-  for (const auto& [body, start] : bulletStarts_) {
+  for (const auto& entry : bulletStarts_) {
+    b2Body* const body = entry.first;  // a plain name: lambdas may not capture a binding
+    const auto& start = entry.second;
     const b2Vec2 end = body->GetPosition();
     const b2Vec2 move = end - B(start);
     if (move.LengthSquared() < 1e-8f) continue;
