@@ -84,7 +84,7 @@ void Report() {
       const qv::GameObject* lock = item->Child("Lock");
       levels.push_back({{"name", item->Name()},
                         {"text", text && text->Get<qv::UiText>() ? text->Get<qv::UiText>()->text
-                                                                  : std::string()},
+                                                                 : std::string()},
                         {"locked", lock && lock->ActiveSelf()}});
     }
     s["levels"] = levels;
@@ -172,11 +172,12 @@ int main() {
   EM_ASM({
     FS.mkdir('/save');
     FS.mount(IDBFS, {}, '/save');
-    FS.syncfs(true, function(error) {
-      if (error) console.error('[error] the saved progress could not be read: ' + error);
+    FS.syncfs(
+        true, function(error) {
+          if (error) console.error('[error] the saved progress could not be read: ' + error);
       var verbose = /[?&]verbose(=|&|$)/.test(location.search) ? 1 : 0;
       Module.ccall('quorvin_start', null, ['number'], [verbose]);
-    });
+        });
   });
   return 0;
 }

@@ -1,7 +1,7 @@
 #include "platform/decimal.h"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>

@@ -14,7 +14,8 @@ void Say(std::string* why, std::string text) {
 
 std::string Size(std::size_t bytes) {
   constexpr std::size_t kMega = 1024 * 1024;
-  return bytes % kMega == 0 ? std::to_string(bytes / kMega) + " MB" : std::to_string(bytes) + " bytes";
+  return bytes % kMega == 0 ? std::to_string(bytes / kMega) + " MB"
+                            : std::to_string(bytes) + " bytes";
 }
 
 struct Closer {
@@ -68,7 +69,8 @@ std::optional<std::string> ReadAll(SDL_RWops* rw, std::string_view where, std::s
     const std::size_t n = SDL_RWread(rw, buffer, 1, sizeof buffer);
     if (n == 0) break;
     if (text.size() + n > limit) {
-      Say(why, std::string(where) + " is larger than the " + Size(limit) + " a shipped text may have; not read");
+      Say(why, std::string(where) + " is larger than the " + Size(limit) +
+                   " a shipped text may have; not read");
       return std::nullopt;
     }
     text.append(buffer, n);

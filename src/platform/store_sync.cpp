@@ -12,25 +12,34 @@ namespace qv {
 // writes still waiting ("pending"), syncs finished and failed.
 void StoreWritten(const std::filesystem::path&) {
   EM_ASM({
-    var save = Module.quorvinSave || (Module.quorvinSave = {pending: 0, synced: 0, failed: 0,
-                                                            running: false, again: false});
+    var save = Module.quorvinSave ||
+               (Module.quorvinSave =
+                    {pending : 0, synced : 0, failed : 0, running : false, again : false});
     save.pending++;
     function run() {
       save.running = true;
       var covered = save.pending;
-      FS.syncfs(false, function(error) {
-        save.running = false;
-        if (error) {
-          save.failed++;
-          console.error("[error] the save could not be written to the browser's storage: " + error);
-        } else {
-          save.synced++;
-          save.pending -= covered;
-        }
-        if (save.again || (error && save.failed < 3)) { save.again = false; run(); }
-      });
+      FS.syncfs(
+          false, function(error) {
+            save.running = false;
+            if (error) {
+              save.failed++;
+              console.error("[error] the save could not be written to the browser's storage: " +
+                            error);
+            } else {
+              save.synced++;
+              save.pending -= covered;
+            }
+            if (save.again || (error && save.failed < 3)) {
+              save.again = false;
+              run();
+            }
+          });
     }
-    if (save.running) save.again = true; else run();
+    if (save.running)
+      save.again = true;
+    else
+      run();
   });
 }
 #else

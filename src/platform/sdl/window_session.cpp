@@ -40,7 +40,8 @@ bool WindowSession::Open() {
     engine_.GetLog().Error(std::string("cannot open the window: ") + SDL_GetError());
     return false;
   }
-  sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  sdlRenderer_ =
+      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdlRenderer_) {
     engine_.GetLog().Error(std::string("cannot draw to the window: ") + SDL_GetError());
