@@ -11,6 +11,7 @@
 #include "flow/home_manager.h"
 #include "flow/level_selector.h"
 #include "flow/tutorial.h"
+#include "level/level_load.h"
 #include "platform/sprite.h"
 #include "services/ads_control.h"
 #include "services/face_book_manager.h"
@@ -59,7 +60,8 @@ PanelParts Panel(GameObject& canvas, const char* name, const char* title, Vec2 s
 // The close button, at the right end of the title band.
 void CloseButton(GameObject& panel, Vec2 panelSize, std::function<void()> onClick) {
   Button(panel, "CloseButton", "icon_close.svg", "", {1, 1}, {-64, -kBandCentre * panelSize.y},
-         {84, 84}, std::move(onClick));
+         {84, 84}, std::move(onClick))
+      .answersBack = true;
 }
 
 // Previous and next, just outside the panel's sides.
@@ -284,9 +286,7 @@ Setting& SettingPanel(GameObject& canvas, HomeManager& home) {
 }  // namespace
 
 int CountShippedLevels(const Engine& engine) {
-  int n = 0;
-  while (n < kMostLevels && engine.Resources().Load("Level" + std::to_string(n + 1))) ++n;
-  return n;
+  return std::min(ShippedLevelCount(engine), kMostLevels);
 }
 
 void RegisterHomeScene(Engine& engine, const HomeLinks& links) {
@@ -320,6 +320,7 @@ void RegisterHomeScene(Engine& engine, const HomeLinks& links) {
     TutorialPanel(panels, home);
     Setting& setting = SettingPanel(panels, home);
     Menu(e, menu, home, setting, links);
+    AddTurnPhoneNotice(e);
   });
 }
 

@@ -60,7 +60,8 @@ void LevelLoad::Start() {
   Engine& engine = GetEngine();
   const int n = engine.Store().GetInt("Level");
   resourceName = "Level" + std::to_string(n);
-  _Map = engine.Resources().Load(resourceName);
+  mapProblem.clear();
+  _Map = engine.Resources().Load(resourceName, &mapProblem);
   UnloadCurrentMap();
   if (!OnMapLoaded()) return;
   const Camera* cam = engine.MainCamera();
@@ -117,7 +118,8 @@ bool LevelLoad::OnMapLoaded() {
   originalY = 5;
   originalX = -(h * a);
 
-  if (!_Map) return Fail(0, "the level file " + resourceName + " is missing");
+  if (!_Map && mapProblem.empty()) return Fail(0, "the level file " + resourceName + " is missing");
+  if (!_Map) return Fail(0, mapProblem);
   const std::string& text = *_Map;
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
@@ -271,6 +273,10 @@ bool LevelLoad::OnMapLoaded() {
     }
   }
   return true;
+}
+
+int ShippedLevelCount(const Engine& engine) {
+  return engine.Resources().ShippedLevels();
 }
 
 }  // namespace qv

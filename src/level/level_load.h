@@ -100,11 +100,16 @@ class LevelLoad : public Behaviour {
 
   /// The resource name of the level being played ("Level7"), for messages.
   std::string resourceName;
+  /// Why `_Map` could not be read (too large, unreadable); empty when it is missing or read.
+  std::string mapProblem;
 
  private:
   bool Fail(int line, const std::string& message);
   void Turn(GameObject& copy, float angle);
   GameObject* Copy(const Template* recipe, const char* kind, Vec3 at);
 };
+
+/// How many levels ship (Level1 … LevelN), from the list the build made.
+int ShippedLevelCount(const Engine& engine);
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/animator.h"
 #include "platform/audio/silent_backend.h"
@@ -46,7 +47,8 @@ Engine::Engine(EngineConfig config)
       physics_(std::make_unique<Physics>()),
       random_(config.seed),
       store_(std::make_unique<KeyValueStore>(config.storeFolder, log_)),
-      resources_(config.resourceFolder),
+      resources_(config.resourceFolder,
+                 config.shippedLevels < 0 ? BuiltInShippedLevels() : config.shippedLevels),
       opener_(log_, std::move(config.openAddress)),
       services_(NullServices(log_)),
       audio_(std::make_unique<SilentBackend>(time_)),
@@ -74,6 +76,7 @@ void Engine::Frame(float realSeconds) {
   time_.BeginFrame(realSeconds);
   if (poll_) poll_();
   pointer_.BeginFrame();
+  backPressed_ = std::exchange(backQueued_, false);
   ui::ProcessInput(*this);
 
   RunPendingStarts();

@@ -45,6 +45,7 @@ struct EngineConfig {
   std::filesystem::path resourceFolder;  // text resources ("Level7" is Level7.tmx here)
   std::uint32_t seed = 1;
   AddressOpener::Backend openAddress;  // empty: the system's
+  int shippedLevels = -1;              // Level1 … LevelN ship; -1: the ones the build found
 };
 
 class Engine {
@@ -135,6 +136,11 @@ class Engine {
   /// Replaces the outside services (the desktop stand-ins, or fakes in tests).
   void SetServices(Services services);
   void SetScreenSize(float width, float height);
+  /// Back (the browser's back, Escape, Android's back key) was pressed: in the next frame it
+  /// clicks the topmost shown button that answers Back (see UiButton::answersBack).
+  void PressBack() { backQueued_ = true; }
+  /// Back was pressed for this frame.
+  bool BackPressed() const { return backPressed_; }
   float ScreenWidth() const { return screenWidth_; }
   float ScreenHeight() const { return screenHeight_; }
 
@@ -185,6 +191,8 @@ class Engine {
   std::unique_ptr<Scene> kept_;
   std::string pendingScene_;
   bool sceneRequested_ = false;
+  bool backQueued_ = false;
+  bool backPressed_ = false;
 
   ObjectId nextId_ = 1;
   int building_ = 0;

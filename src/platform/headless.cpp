@@ -26,7 +26,8 @@ Headless::Headless(const Options& options)
           [this](const std::string&) {
             engine_.GetLog().Debug("headless: an address was not opened");
             return true;
-          }}) {
+          },
+          options.shippedLevels}) {
   engine_.SetScreenSize(options.screenWidth, options.screenHeight);
 }
 

@@ -21,6 +21,8 @@ class Headless {
     float screenHeight = 720;
     /// Text resources; empty: the game's assets/levels.
     std::filesystem::path resourceFolder;
+    /// Level1 … LevelN ship there; -1: the game's own levels.
+    int shippedLevels = -1;
   };
 
   Headless() : Headless(Options{}) {}

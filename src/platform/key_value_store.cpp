@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/store_sync.h"
+
 namespace qv {
 namespace {
 
@@ -410,7 +412,7 @@ void KeyValueStore::SetAside(std::string_view problem) {
 
 void KeyValueStore::Save() {
   const WriteFailure failure = WriteThrough(file_, temporaries_, folder_, Serialize(values_));
-  if (failure.step == nullptr) return;
+  if (failure.step == nullptr) return StoreWritten(folder_);
   log_.Error("key-value store: could not " + std::string(failure.step) + " for " + file_.string() +
              " (" + std::strerror(failure.error) + "); the change holds only until the game ends");
 }

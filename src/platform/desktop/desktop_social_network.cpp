@@ -355,7 +355,8 @@ class DesktopSocialNetwork::Impl : public std::enable_shared_from_this<Impl> {
     const float right = look::kWidth - look::kPad - look::kButton.x;
     Button(card, "Confirm", std::move(confirm), {right, buttons}, true, Calls(&Impl::Answer, true));
     Button(card, "Cancel", std::move(cancel), {right - 16 - look::kButton.x, buttons}, false,
-           Calls(&Impl::Answer, false));
+           Calls(&Impl::Answer, false))
+        .answersBack = true;
     engine_.KeepAcrossLoads(root);  // a scene load must not leave an answer untold
     dialog_ = &root;
     return card;

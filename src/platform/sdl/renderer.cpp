@@ -17,6 +17,7 @@
 
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace qv {
 namespace {
@@ -88,13 +89,6 @@ class Lru {
 
 std::filesystem::path DefaultFontFolder() {
   return AssetsFolder() / "fonts";
-}
-
-// A picture's name comes from scene and level data; it may only name a file inside the art
-// folder.
-bool InsideFolder(const std::filesystem::path& name) {
-  if (name.empty() || name.is_absolute() || name.has_root_path()) return false;
-  return std::none_of(name.begin(), name.end(), [](const auto& part) { return part == ".."; });
 }
 
 SDL_FRect Box(Vec2 bottomLeft, Vec2 size, int height) {
@@ -233,15 +227,13 @@ struct Renderer::Impl {
       return cached->texture.get();
     }
 
-    const std::filesystem::path relative(name);
-    if (!InsideFolder(relative)) {
+    if (!resources::IsInside(name)) {
       PictureFailed(name, "the name is not a file in the art folder");
       return nullptr;
     }
-    const std::filesystem::path file = artFolder / relative;
-    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    SDL_RWops* in = resources::Open(artFolder, name);
     if (!in) {
-      PictureFailed(name, "no file " + file.string());
+      PictureFailed(name, "no file " + resources::PathOf(artFolder, name).string());
       return nullptr;
     }
     // Only SVG text reaches the rasteriser: SDL_image 2.6 leaks what it parsed from anything
@@ -278,10 +270,13 @@ struct Renderer::Impl {
     if (!ttfStarted || brokenFonts.contains(file)) return nullptr;
     std::string key = file + '\n' + std::to_string(pixels);
     if (FontPtr* cached = fonts.Find(key)) return cached->get();
-    FontPtr font(TTF_OpenFont(file.c_str(), pixels));
+    std::string why;
+    SDL_RWops* in = resources::Open(fontFolder, bold ? "bold.ttf" : "regular.ttf", &why);
+    // The font keeps reading its file while it is open, and closes it with itself.
+    FontPtr font(in ? TTF_OpenFontRW(in, 1, pixels) : nullptr);
     if (!font) {
       brokenFonts.insert(file);
-      log.Error("cannot open the font " + file + ": " + TTF_GetError());
+      log.Error("cannot open the font " + file + ": " + (in ? TTF_GetError() : why));
       return nullptr;
     }
     return fonts.Insert(std::move(key), std::move(font), 1).get();
