@@ -166,7 +166,8 @@ struct Renderer::Impl {
   TexturePtr MakeBackdrop(SDL_Surface* surface, bool& opaque) {
     opaque = true;
     for (int y = 0; y < surface->h && opaque; ++y) {
-      const auto* row = static_cast<const Uint32*>(surface->pixels) + y * (surface->pitch / 4);
+      const auto* row = static_cast<const Uint32*>(surface->pixels) +
+                        static_cast<std::ptrdiff_t>(y) * (surface->pitch / 4);
       for (int x = 0; x < surface->w; ++x) {
         Uint8 r, g, b, a;
         SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
