@@ -21,6 +21,10 @@
 #include "shooting/character_controller.h"
 #include "shooting/cross_hair.h"
 
+#ifndef QUORVIN_VERSION
+#define QUORVIN_VERSION "unknown"
+#endif
+
 namespace qv::tool {
 namespace {
 
@@ -361,7 +365,8 @@ constexpr const char* kUsage =
     "       quorvin-level play FILE [--level N] [--set KEY=VALUE]... [--shot DEG | --shot-at "
     "KIND[:I]]...\n"
     "                          [--seconds S]\n"
-    "       quorvin-level solve FILE [--step DEG]\n";
+    "       quorvin-level solve FILE [--step DEG]\n"
+    "       quorvin-level --version\n";
 
 // A finite number above 0 and at most `most`: "inf", "nan" and absurd sizes are refused.
 std::optional<float> PositiveNumber(std::string_view text, float most) {
@@ -485,6 +490,10 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 2;
   }
   const std::string& command = args[0];
+  if (command == "--version" && args.size() == 1) {
+    out << "quorvin-level " << QUORVIN_VERSION << "\n";
+    return 0;
+  }
   if (command == "check") {
     if (args.size() < 2) {
       err << kUsage;
