@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "\n"
     "  --screenshot FILE  draw N frames of 1/60 s without a window or sound and write the\n"
     "                     last one to FILE as a PNG (N defaults to 30)\n"
-    "  --frames N         stop after N frames\n"
+    "  --frames N         stop after N frames (at most 1000000)\n"
     "  --scene NAME       start in this scene (default Home)\n"
     "  --level N          play level N first (with --scene Game), on a store of its own that\n"
     "                     is thrown away at the end, so the player's save stays as it was\n"
@@ -47,7 +47,8 @@ constexpr const char* kUsage =
 
 constexpr int kUsageExit = 2;
 constexpr int kScreenshotFrames = 30;
-constexpr int kLargestSide = 8192;  // a picture of 8192 x 8192 is 256 MB already
+constexpr int kLargestSide = 8192;      // a picture of 8192 x 8192 is 256 MB already
+constexpr int kMostFrames = 1'000'000;  // four and a half hours at 60 a second
 
 struct Arguments {
   std::optional<std::string> screenshot;
@@ -92,7 +93,7 @@ std::optional<Arguments> Parse(int argc, char** argv) {
       a.screenshot = std::string(value);
     } else if (option == "--frames") {
       a.frames = Positive<int>(value);
-      if (!a.frames) return std::nullopt;
+      if (!a.frames || *a.frames > kMostFrames) return std::nullopt;
     } else if (option == "--level") {
       a.level = Positive<int>(value);
       if (!a.level) return std::nullopt;
