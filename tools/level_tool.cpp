@@ -23,6 +23,10 @@
 #include "tools/monkey.h"
 #include "tools/rate.h"
 
+#ifndef QUORVIN_VERSION
+#define QUORVIN_VERSION "unknown"
+#endif
+
 namespace qv::tool {
 namespace {
 
@@ -365,7 +369,9 @@ constexpr const char* kUsage =
     "                          [--seconds S]\n"
     "       quorvin-level solve FILE [--step DEG]\n"
     "       quorvin-level rate FILE [--attempts N] [--seed S]\n"
-    "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n";
+    "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n"
+
+    "       quorvin-level --version\n";
 
 // A finite number above 0 and at most `most`: "inf", "nan" and absurd sizes are refused.
 std::optional<float> PositiveNumber(std::string_view text, float most) {
@@ -489,6 +495,10 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 2;
   }
   const std::string& command = args[0];
+  if (command == "--version" && args.size() == 1) {
+    out << "quorvin-level " << QUORVIN_VERSION << "\n";
+    return 0;
+  }
   if (command == "check") {
     if (args.size() < 2) {
       err << kUsage;

@@ -33,13 +33,11 @@ WindowSession::~WindowSession() {
 }
 
 bool WindowSession::Open() {
-  // One touch is one pointer: no mouse events made up from touches, and no touches from the mouse.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // Android's back key and the browser's back arrive as a key; Escape is the desktop's.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    engine_.GetLog().Error(std::string("cannot start the video system: ") + SDL_GetError());
+  if (const std::optional<std::string> problem = Desktop::StartVideo()) {
+    engine_.GetLog().Error(*problem);
+    SDL_Quit();
     return false;
   }
   sdlStarted_ = true;
