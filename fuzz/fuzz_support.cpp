@@ -10,30 +10,21 @@
 #include "tools/monkey.h"
 
 namespace qv::fuzz {
-namespace {
-
-void RemoveFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(Folder(), ec);
-}
-
-}  // namespace
-
 void Initialize() {
   std::error_code ec;
   if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ec))
     ::setenv("TMPDIR", "/dev/shm", 0);
-  Folder();
 }
 
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvin-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) Fail("cannot make a temporary folder");
-    std::atexit(RemoveFolder);
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
+Scratch::Scratch() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorvin-fuzz-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) Fail("cannot make a temporary folder");
+  path_ = pattern;
+}
+
+Scratch::~Scratch() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
 }
 
 void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
@@ -49,9 +40,9 @@ void Fail(std::string_view what) {
 }
 
 LevelGame::LevelGame(std::string_view levelText) {
-  WriteFile(Folder() / "Level1.tmx", levelText);
+  WriteFile(levels_.Path() / "Level1.tmx", levelText);
   Headless::Options options;
-  options.resourceFolder = Folder();
+  options.resourceFolder = levels_.Path();
   headless_ = std::make_unique<Headless>(options);
   Engine& e = E();
   // A bad level is reported in the error log; here that is the expected answer, not news.

@@ -15,8 +15,19 @@ namespace qv::fuzz {
 /// not set (the store flushes every write, which costs nothing there).
 void Initialize();
 
-/// This process's folder, made on first use and removed when the process ends.
-const std::filesystem::path& Folder();
+/// A fresh temporary folder for one input, removed with it (libFuzzer may end the process
+/// without running exit handlers, so nothing is left for them).
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 /// Writes `bytes` to `file`, replacing it; aborts when it cannot (the run would mean nothing).
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
@@ -40,6 +51,7 @@ class LevelGame {
   void Step();
 
  private:
+  Scratch levels_;
   std::unique_ptr<Headless> headless_;
 };
 
