@@ -48,9 +48,21 @@ bool WindowSession::Open() {
     engine_.GetLog().Error(std::string("cannot open the window: ") + SDL_GetError());
     return false;
   }
+  // The software renderer draws into the window's own framebuffer. Unless told so, SDL first
+  // opens a hidden OpenGL window to ask whether the framebuffer could be a texture instead,
+  // which loads the whole OpenGL driver (tens of megabytes, tens of milliseconds) for nothing.
+  const auto softwareFramebuffer = [] {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  };
+  if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+      driver && SDL_strcasecmp(driver, "software") == 0)
+    softwareFramebuffer();
   sdlRenderer_ =
       SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdlRenderer_) {
+    softwareFramebuffer();
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!sdlRenderer_) {
     engine_.GetLog().Error(std::string("cannot draw to the window: ") + SDL_GetError());
     return false;
