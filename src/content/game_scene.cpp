@@ -8,6 +8,7 @@
 #include "content/widgets.h"
 #include "flow/ui_manager.h"
 #include "level/level_load.h"
+#include "level/play_field.h"
 #include "services/ads_control.h"
 
 namespace qv::content {
@@ -114,7 +115,7 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
   engine.RegisterScene("Game", [t, icon, bullets](Engine& e) {
     AddAudioManager(e);
     GameObject& camera = e.CreateObject("Main Camera");
-    camera.Add<Camera>().halfHeight = 5;
+    camera.Add<Camera>().halfHeight = kFieldHalfHeight;
     GameObject& background = Background(e);
     GameObject& ground0 = Ground(e, "Ground 0", "ground_0.svg");
     GameObject& ground1 = Ground(e, "Ground 1", "ground_1.svg");

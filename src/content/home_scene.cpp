@@ -11,6 +11,8 @@
 #include "flow/home_manager.h"
 #include "flow/level_selector.h"
 #include "flow/tutorial.h"
+#include "level/level_list.h"
+#include "level/play_field.h"
 #include "platform/sprite.h"
 #include "services/ads_control.h"
 #include "services/face_book_manager.h"
@@ -19,9 +21,6 @@ namespace qv::content {
 namespace {
 
 constexpr Color kNumber{255, 255, 255, 255};
-
-// More than any plan for the game; it only keeps a folder of stray files from being read on.
-constexpr int kMostLevels = 999;
 
 // panel.svg is 800 x 600 with a title band across its top and an inset body below; these are its
 // proportions, so the title and the contents sit right at any panel size.
@@ -283,15 +282,9 @@ Setting& SettingPanel(GameObject& canvas, HomeManager& home) {
 
 }  // namespace
 
-int CountShippedLevels(const Engine& engine) {
-  int n = 0;
-  while (n < kMostLevels && engine.Resources().Load("Level" + std::to_string(n + 1))) ++n;
-  return n;
-}
-
 void RegisterHomeScene(Engine& engine, HomeLinks links) {
   engine.RegisterScene("Home", [links](Engine& e) {
-    e.CreateObject("Main Camera").Add<Camera>().halfHeight = 5;
+    e.CreateObject("Main Camera").Add<Camera>().halfHeight = kFieldHalfHeight;
     GameObject& bg = e.CreateObject("Background");
     auto& bs = bg.Add<Sprite>();
     bs.picture = "bg_home.svg";

@@ -18,7 +18,6 @@ struct HomeLinks {
 };
 
 /// The levels that ship: Level1, Level2, … up to the first one missing from the resources.
-int CountShippedLevels(const Engine& engine);
 
 void RegisterHomeScene(Engine& engine, HomeLinks links = {});
 

@@ -68,6 +68,8 @@ Template MovingPlatform() {
 }
 
 // A turning cross of two bars; its box is 2.2 units square.
+constexpr float kWheelTurnSpeed = 150;  // degrees a second, counter-clockwise
+
 Template Wheel() {
   return {"circle1", [](GameObject& root) {
             constexpr float kSpan = 2.2f, kBar = 0.3f;
@@ -81,7 +83,7 @@ Template Wheel() {
             s.picture = "wheel.svg";
             s.size = {kSpan, kSpan};
             s.layer = layer::kProps;
-            wheel.Add<Circle>();
+            wheel.Add<Circle>().turnSpeed = kWheelTurnSpeed;
           }};
 }
 
@@ -315,6 +317,7 @@ Template ZombieTemplate(const ActorEffects& effects) {
             hat.SetActive(false);
             root.Add<Animator>().controller = controller;
             auto& z = root.Add<Zombie>();
+            z.walkScale = kZombieScale;
             z._hat = &hat;
             z._hatBroken = effects.hatBroken;
             z.dieEffect = effects.zombieDie;

@@ -1,9 +1,8 @@
 #include "flow/ui_manager.h"
 
 #include <climits>
-#include <filesystem>
-#include <system_error>
 
+#include "level/level_list.h"
 #include "level/level_load.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
@@ -35,16 +34,6 @@ void SetText(const Ref<UiText>& label, std::string text) {
 int ZombiesKilled() {
   const LevelLoad* level = LevelLoad::_instance.get();
   return level ? level->_zombieKilled : 0;
-}
-
-// The levels that ship: Level1, Level2, ... up to the first number with no file.
-int ShippedLevels(const Engine& engine) {
-  int n = 0;
-  std::error_code ec;
-  while (n < INT_MAX && std::filesystem::is_regular_file(
-                            engine.Resources().PathOf("Level" + std::to_string(n + 1)), ec))
-    ++n;
-  return n;
 }
 
 void AskForInterstitial() {
@@ -181,7 +170,7 @@ Routine UIManager::ShowLevelClearIE() {
   ShowResult("Level Clear", score);
   // After the last level there is nothing to go on to; the place of the next button offers
   // the level again instead of a gap.
-  const bool more = level < ShippedLevels(GetEngine());
+  const bool more = level < CountShippedLevels(GetEngine());
   SetShown(_nextBtn, more);
   SetShown(_replayBtn, !more);
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "level/level_list.h"
+#include "level/play_field.h"
 #include "level/zombie_settings.h"
 
 namespace qv {
@@ -59,17 +61,16 @@ void LevelLoad::ZombieKilled() {
 void LevelLoad::Start() {
   Engine& engine = GetEngine();
   const int n = engine.Store().GetInt("Level");
-  resourceName = "Level" + std::to_string(n);
+  resourceName = LevelResourceName(n);
   _Map = engine.Resources().Load(resourceName);
   UnloadCurrentMap();
   if (!OnMapLoaded()) return;
-  const Camera* cam = engine.MainCamera();
-  const float h = cam ? cam->halfHeight : 5.0f;
-  const float a = cam ? cam->Aspect() : engine.ScreenWidth() / engine.ScreenHeight();
-  originalY = 5;
-  originalX = -(h * a);
-  if (verticalWall1) verticalWall1->SetPosition({originalX - 1, -5, 0});
-  if (verticalWall2) verticalWall2->SetPosition({h * a, -5, 0});
+  const float halfWidth = MainView(engine).HalfWidth();
+  originalY = kCanvasTop;
+  originalX = -halfWidth;
+  // A wall's origin is its bottom-left corner: the left one stands a unit further out.
+  if (verticalWall1) verticalWall1->SetPosition({originalX - 1, kCanvasBottom, 0});
+  if (verticalWall2) verticalWall2->SetPosition({halfWidth, kCanvasBottom, 0});
   wallsPlaced = verticalWall1 && verticalWall2;
 }
 
@@ -125,16 +126,13 @@ bool LevelLoad::OnMapLoaded() {
   return true;
 }
 
-// The level canvas spans the whole visible width and world y from +5 down to -5.
+// The level canvas spans the whole visible width and world y from kCanvasTop down.
 void LevelLoad::MapCanvas() {
-  Engine& engine = GetEngine();
-  const Camera* cam = engine.MainCamera();
-  const float h = cam ? cam->halfHeight : 5.0f;
-  const float a = cam ? cam->Aspect() : engine.ScreenWidth() / engine.ScreenHeight();
-  widthOffset = (h * a + h * a) / static_cast<float>(widthSize);
-  heighOffset = 10.0f / static_cast<float>(heighSize);
-  originalY = 5;
-  originalX = -(h * a);
+  const float halfWidth = MainView(GetEngine()).HalfWidth();
+  widthOffset = (halfWidth + halfWidth) / static_cast<float>(widthSize);
+  heighOffset = kCanvasHeight / static_cast<float>(heighSize);
+  originalY = kCanvasTop;
+  originalX = -halfWidth;
 }
 
 bool LevelLoad::ReadTileSet(const pugi::xml_node& tileset) {

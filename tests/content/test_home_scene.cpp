@@ -10,6 +10,7 @@
 #include "content/content.h"
 #include "content/home_scene.h"
 #include "flow/level_selector.h"
+#include "level/level_list.h"
 #include "platform/assets.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/headless.h"
@@ -182,7 +183,7 @@ TEST_P(ShippedLevels, SetTheLevelCountAndThePages) {
   for (const int n : c.files)
     std::ofstream(levels.Path() / ("Level" + std::to_string(n) + ".tmx")) << "<map/>";
   Home home(levels.Path());
-  EXPECT_EQ(content::CountShippedLevels(home.engine), c.levels);
+  EXPECT_EQ(CountShippedLevels(home.engine), c.levels);
   home.Load();
   const auto* selector = home.Find(kLevelPanel).Get<LevelSelector>();
   ASSERT_NE(selector, nullptr);
