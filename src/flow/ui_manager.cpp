@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "level/level_list.h"
 #include "level/level_load.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
@@ -170,7 +169,7 @@ Routine UIManager::ShowLevelClearIE() {
   ShowResult("Level Clear", score);
   // After the last level there is nothing to go on to; the place of the next button offers
   // the level again instead of a gap.
-  const bool more = level < CountShippedLevels(GetEngine());
+  const bool more = level < ShippedLevelCount(GetEngine());
   SetShown(_nextBtn, more);
   SetShown(_replayBtn, !more);
 }

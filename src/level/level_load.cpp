@@ -3,7 +3,6 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "level/level_list.h"
 #include "level/play_field.h"
 #include "level/zombie_settings.h"
 
@@ -61,8 +60,9 @@ void LevelLoad::ZombieKilled() {
 void LevelLoad::Start() {
   Engine& engine = GetEngine();
   const int n = engine.Store().GetInt("Level");
-  resourceName = LevelResourceName(n);
-  _Map = engine.Resources().Load(resourceName);
+  resourceName = "Level" + std::to_string(n);
+  mapProblem.clear();
+  _Map = engine.Resources().Load(resourceName, &mapProblem);
   UnloadCurrentMap();
   if (!OnMapLoaded()) return;
   const float halfWidth = MainView(engine).HalfWidth();
@@ -84,7 +84,7 @@ void LevelLoad::UnloadCurrentMap() {
   for (GameObject* c : children) GetEngine().Destroy(*c);
 }
 
-bool LevelLoad::Fail(int line, std::string message) {
+bool LevelLoad::Fail(int line, const std::string& message) {
   lastError = LevelError{line, message};
   const std::string file = resourceName.empty()
                                ? std::string("level")
@@ -102,7 +102,8 @@ int LevelLoad::LineOf(const pugi::xml_node& node) const {
 bool LevelLoad::OnMapLoaded() {
   lastError.reset();
   MapCanvas();
-  if (!_Map) return Fail(0, "the level file " + resourceName + " is missing");
+  if (!_Map && mapProblem.empty()) return Fail(0, "the level file " + resourceName + " is missing");
+  if (!_Map) return Fail(0, mapProblem);
   mapText_ = *_Map;
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(mapText_.data(), mapText_.size());
@@ -280,6 +281,10 @@ void LevelLoad::Turn(GameObject& copy, float angle) {
   const Vec3 p = copy.Child("pivot")->Position();
   // A positive angle in the level file turns clockwise as seen on screen.
   copy.RotateAround(p.xy(), -angle);
+}
+
+int ShippedLevelCount(const Engine& engine) {
+  return engine.Resources().ShippedLevels();
 }
 
 }  // namespace qv

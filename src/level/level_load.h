@@ -95,6 +95,8 @@ class LevelLoad : public Behaviour {
 
   /// The resource name of the level being played ("Level7"), for messages.
   std::string resourceName;
+  /// Why `_Map` could not be read (too large, unreadable); empty when it is missing or read.
+  std::string mapProblem;
 
  private:
   /// The modifiers of one "properties" element, cleared at its start.
@@ -121,10 +123,13 @@ class LevelLoad : public Behaviour {
   void Face(GameObject& figure, const LevelKind& kind, const Modifiers& modifiers) const;
   void Turn(GameObject& copy, float angle);
 
-  bool Fail(int line, std::string message);
+  bool Fail(int line, const std::string& message);
   int LineOf(const pugi::xml_node& node) const;
 
   std::string_view mapText_;  // the text being built, for the lines of its errors
 };
+
+/// How many levels ship (Level1 … LevelN), from the list the build made.
+int ShippedLevelCount(const Engine& engine);
 
 }  // namespace qv

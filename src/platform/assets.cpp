@@ -7,9 +7,12 @@
 namespace qv {
 
 std::filesystem::path AssetsFolder() {
+#ifdef QUORVIN_WEB_ASSETS
+  return QUORVIN_WEB_ASSETS;  // packed into the page's data file
+#else
   std::error_code ec;
 #ifdef QUORVIN_SOURCE_ASSETS
-  const std::filesystem::path source = QUORVIN_SOURCE_ASSETS;
+  std::filesystem::path source = QUORVIN_SOURCE_ASSETS;
   if (std::filesystem::is_directory(source / "levels", ec)) return source;
 #endif
   if (char* base = SDL_GetBasePath()) {
@@ -18,6 +21,7 @@ std::filesystem::path AssetsFolder() {
     if (std::filesystem::is_directory(beside, ec)) return beside;
   }
   return std::filesystem::current_path(ec) / "assets";
+#endif
 }
 
 }  // namespace qv

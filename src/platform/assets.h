@@ -1,7 +1,7 @@
 #pragma once
 // Where the game's files are: the assets folder of the source tree when it is there (so a level
 // saved in the editor shows on the next restart without a rebuild), else the one beside the
-// program.
+// program; in a browser the packed /assets. Everything in it is read through resources.h.
 
 #include <filesystem>
 

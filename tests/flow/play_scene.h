@@ -60,6 +60,7 @@ class PlayScene {
     o.screenWidth = setup.width;
     o.screenHeight = setup.height;
     o.resourceFolder = levels_.Path();
+    o.shippedLevels = setup.shippedLevels;
     h = std::make_unique<Headless>(o);
     auto write = [this](int n) {
       std::ofstream(levels_.Path() / ("Level" + std::to_string(n) + ".tmx")) << ElementsMap("");
