@@ -179,7 +179,10 @@ nlohmann::ordered_json Dump(const std::filesystem::path& file, float aspectW, fl
                                  {"position", Vec(o->Position())},
                                  {"rotation", o->Rotation()},
                                  {"scale", Vec(o->LocalScale())}};
-    if (const Zombie* z = o->Get<Zombie>()) {
+    const LevelKind* kind = FindKind(l.kinds, p.kind);
+    const Zombie* z =
+        kind && kind->counts == LevelKind::Counts::Zombie ? o->Get<Zombie>() : nullptr;
+    if (z) {
       entry["speed"] = z->Speed();
       entry["range"] = z->Range();
       entry["life"] = z->Life();
