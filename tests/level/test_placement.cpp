@@ -24,8 +24,7 @@ using Props = std::vector<std::pair<std::string, std::string>>;
 std::string ObjectAt(float x, float y, const Props& props) {
   std::string s = "  <object x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
                   "\">\n   <properties>\n";
-  for (const auto& [n, v] : props)
-    s += "    <property name=\"" + n + "\" value=\"" + v + "\"/>\n";
+  for (const auto& [n, v] : props) s += "    <property name=\"" + n + "\" value=\"" + v + "\"/>\n";
   return s + "   </properties>\n  </object>\n";
 }
 
@@ -109,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct FacingCase {
   const char* name;
   const char* kind;
-  Props before;  // modifiers before the kind, in file order
-  Props after;   // modifiers after it
+  Props before;               // modifiers before the kind, in file order
+  Props after;                // modifiers after it
   std::optional<Vec3> scale;  // none: the scale the kind has without any modifier
 };
 void PrintTo(const FacingCase& c, std::ostream* os) {
@@ -157,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct TurnCase {
   const char* name;
   const char* kind;
-  Props turn;          // the modifier, before the kind
-  float clockwise;     // the turn it gives (0: none)
-  Vec2 centre;         // the turning point from the anchor: the centre of the editor's rectangle
+  Props turn;       // the modifier, before the kind
+  float clockwise;  // the turn it gives (0: none)
+  Vec2 centre;      // the turning point from the anchor: the centre of the editor's rectangle
 };
 void PrintTo(const TurnCase& c, std::ostream* os) {
   *os << c.name;
@@ -208,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"PlatformBackwards", "platform", {{"rotate", "-30"}}, -30, kPlatformCentre},
         TurnCase{"LockQuarterTurn", "lock", {{"rotate", "90"}}, 90, kLockCentre},
         TurnCase{"NinetyUnderAnyNameTurnsALock", "lock", {{"range", "90"}}, 90, kLockCentre},
-        TurnCase{"NinetyUnderAnyNameTurnsAPlatform", "platform", {{"life", "90"}}, 90,
-                 kPlatformCentre},
+        TurnCase{
+            "NinetyUnderAnyNameTurnsAPlatform", "platform", {{"life", "90"}}, 90, kPlatformCentre},
         TurnCase{"ACrateIsNeverTurned", "box1", {{"rotate", "45"}}, 0, {}},
         TurnCase{"TheWheelIsNeverTurned", "circle1", {{"rotate", "45"}}, 0, {}},
         TurnCase{"TheMovingPlatformIsNeverTurned", "platform3", {{"rotate", "45"}}, 0, {}},

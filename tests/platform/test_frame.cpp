@@ -151,13 +151,13 @@ TEST_P(FrameTime, IsRealTimeClampedToAThirdTimesTheScaleInWholeSteps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, FrameTime,
-    ::testing::Values(
-        FrameTimeCase{"SixtiethsSeeAStepInFiveFramesOfSix",
-                      std::vector<float>(6, Headless::kFrame), 1, Headless::kFrame, 5},
-        FrameTimeCase{"ALongFrameCountsAThirdOfASecond", {2.0f}, 1, 1.0f / 3, 16},
-        FrameTimeCase{"HalfSpeedHalvesTheSteps", {0.1f, 0.1f}, 0.5f, 0.05f, 5},
-        FrameTimeCase{"TimeScaleZeroStopsPhysics", {0.1f, 0.1f}, 0, 0, 0},
-        FrameTimeCase{"ANegativeFrameIsNoTime", {-1.0f}, 1, 0, 0}),
+    ::testing::Values(FrameTimeCase{"SixtiethsSeeAStepInFiveFramesOfSix",
+                                    std::vector<float>(6, Headless::kFrame), 1, Headless::kFrame,
+                                    5},
+                      FrameTimeCase{"ALongFrameCountsAThirdOfASecond", {2.0f}, 1, 1.0f / 3, 16},
+                      FrameTimeCase{"HalfSpeedHalvesTheSteps", {0.1f, 0.1f}, 0.5f, 0.05f, 5},
+                      FrameTimeCase{"TimeScaleZeroStopsPhysics", {0.1f, 0.1f}, 0, 0, 0},
+                      FrameTimeCase{"ANegativeFrameIsNoTime", {-1.0f}, 1, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
