@@ -144,6 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"-- show", "child.Awake", "child.OnEnable", "child.Start(0)",
                        "-- hide child", "child.OnDisable"}},
+        LifecycleCase{"AStartedObjectHiddenGetsNoFrameCalls",
+                      [](Engine& e, Journal& j) { AddProbe(e.CreateObject("a"), j); },
+                      [](Headless& h, Journal&) {
+                        h.Step(2);
+                        h.Find("a")->SetActive(false);
+                        h.Step(3);
+                      },
+                      {"a.Awake", "a.OnEnable", "a.Start(0)", "a.Update", "a.FixedUpdate",
+                       "a.Update", "a.OnDisable"}},
         LifecycleCase{"ImmediateRemovalInAwakeLeavesTheOriginal",
                       [](Engine& e, Journal& j) {
                         AddProbe(e.CreateObject("first"), j, false);

@@ -146,7 +146,9 @@ TEST(Physics, FastBulletCrossingASmallTriggerIsReported) {
     GameObject& key = e.CreateObject("key");
     key.Add<CircleCollider2D>(0.1f).isTrigger = true;
     AddProbe(key, j, false);
-    AddProbe(MakeBullet(e, {-4, 0.05f}, {300, 0}), j, false);
+    // Box2D moves a body at most 2 units a step: from -4.5 the bullet passes the key between
+    // steps, at -0.5 and 1.5.
+    AddProbe(MakeBullet(e, {-4.5f, 0.05f}, {300, 0}), j, false);
   });
   h.Step(1);
   j.clear();
@@ -244,6 +246,28 @@ TEST(Physics, ASceneLoadEmptiesTheWorldButKeptBodiesGoOn) {
   EXPECT_FLOAT_EQ(ball->Velocity().y, falling);
   h.Step(2);  // one physics step
   EXPECT_NEAR(ball->Velocity().y - falling, -9.81f * 0.02f, 1e-4);
+}
+
+TEST(Physics, AnObjectHiddenByAContactHandlerGetsNoCallForThatContact) {
+  Headless h;
+  Journal j;
+  h.Build([&](Engine& e) {
+    GameObject& ground = e.CreateObject("ground");
+    ground.SetPosition({0, -1});
+    ground.Add<BoxCollider2D>(Vec2{10, 1});
+    AddProbe(ground, j, false).onCollision = [](test::Probe&, const Collision& c) {
+      c.other->SetActive(false);
+    };
+    GameObject& crate = e.CreateObject("crate");
+    crate.SetPosition({0, 1});
+    crate.Add<Rigidbody2D>();
+    crate.Add<BoxCollider2D>();
+    AddProbe(crate, j, false);
+  });
+  h.Step(1);
+  j.clear();
+  h.RunSeconds(1);
+  EXPECT_EQ(j, (Journal{"ground.Collision:crate", "crate.OnDisable"}));
 }
 
 TEST(Physics, HiddenObjectsDoNotCollide) {
