@@ -92,7 +92,9 @@ TEST_P(BackKey, ClosesTheTopmostThingOrPauses) {
 INSTANTIATE_TEST_SUITE_P(
     Phone, BackKey,
     ::testing::Values(
-        BackCase{"AtTheHomeMenuDoesNothing", "Home", {},
+        BackCase{"AtTheHomeMenuDoesNothing",
+                 "Home",
+                 {},
                  [](Phone& p) {
                    EXPECT_EQ(p.Scene(), "Home");
                    EXPECT_FALSE(p.Shown("LevelSelectPanel"));
@@ -107,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         BackCase{"ClosesTheSettings", "Home", [](Phone& p) { p.Tap("SettingButton"); },
                  [](Phone& p) { EXPECT_FALSE(p.Shown("SettingPanel")); }},
-        BackCase{"PausesARunningLevel", "Game", {},
+        BackCase{"PausesARunningLevel",
+                 "Game",
+                 {},
                  [](Phone& p) {
                    EXPECT_TRUE(p.Paused());
                    EXPECT_EQ(p.E().GetTime().TimeScale(), 0);
