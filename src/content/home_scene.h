@@ -20,6 +20,6 @@ struct HomeLinks {
 /// The levels that ship: Level1, Level2, …, as the build listed them.
 int CountShippedLevels(const Engine& engine);
 
-void RegisterHomeScene(Engine& engine, HomeLinks links = {});
+void RegisterHomeScene(Engine& engine, const HomeLinks& links = {});
 
 }  // namespace qv::content

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/decimal.h"
@@ -36,11 +37,9 @@ std::optional<int> ParseLevelInteger(std::string_view text) {
   for (char c : s) {
     if (!IsDigit(c)) return std::nullopt;
     value = value * 10 + (c - '0');
-    if (value > static_cast<std::int64_t>(INT32_MAX) + 1) return std::nullopt;
+    if (value > kLevelNumberLimit) return std::nullopt;
   }
-  if (negative) value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<int>(value);
+  return static_cast<int>(negative ? -value : value);
 }
 
 std::optional<float> ParseLevelReal(std::string_view text) {
@@ -48,6 +47,7 @@ std::optional<float> ParseLevelReal(std::string_view text) {
   const std::string_view s = Trim(text);
   const std::optional<DecimalRead> read = ReadDecimal(s);
   if (!read || read->length != s.size()) return std::nullopt;
+  if (std::abs(read->value) > static_cast<float>(kLevelNumberLimit)) return std::nullopt;
   return read->value;
 }
 

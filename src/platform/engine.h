@@ -7,10 +7,11 @@
 //   2. pending Start steps;
 //   3. physics: for each whole 0.02 s step of scaled time: FixedUpdate, one world step, the
 //      contacts found, then pending Start steps;
-//   4. Update, then the animators, then the routines waiting for seconds or the next frame,
-//      then delayed removals;
+//   4. Update, then the animators (their clip events reach OnAnimationEvent), then the routines
+//      waiting for seconds or the next frame, then delayed removals;
 //   5. drawing, then the routines waiting for the end of the frame;
-//   6. removal of the objects marked for it, then a requested scene load.
+//   6. removal of the objects marked for it, then a requested scene load, then the memory of
+//      everything removed in this frame is freed.
 
 #include <functional>
 #include <map>
@@ -198,6 +199,7 @@ class Engine {
   double physicsAccumulator_ = 0;
   std::vector<Ref<Behaviour>> behaviours_;  // in creation order
   std::vector<Ref<Behaviour>> pendingAwake_;
+  std::vector<Ref<GameObject>> pendingBodies_;  // given a body or collider in the current build
   std::vector<Ref<Behaviour>> pendingStarts_;
   std::vector<Ref<GameObject>> removals_;
   std::vector<DelayedRemoval> delayedRemovals_;

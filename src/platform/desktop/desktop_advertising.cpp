@@ -47,7 +47,8 @@ class DesktopAdvertisingService::Clock : public Behaviour {
 
 namespace {
 
-constexpr Color kBackdrop{14, 10, 28, 250};
+// Opaque: an advertisement covers the game completely, as on a phone.
+constexpr Color kBackdrop{14, 10, 28, 255};
 constexpr Color kTagline{255, 241, 204, 255};
 constexpr Color kNote{190, 182, 214, 255};
 

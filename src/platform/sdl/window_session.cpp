@@ -2,10 +2,19 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/engine.h"
+#include "platform/sdl/frame_skipper.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sprite.h"
 
 namespace qv {
+namespace {
+
+// After this many frames without a change the desktop's loop waits for input, up to kIdleWaitMs,
+// instead of drawing 60 times a second; a press wakes it at once.
+constexpr long kIdleAfterFrames = 30;
+constexpr int kIdleWaitMs = 100;
+
+}  // namespace
 
 WindowSession::WindowSession(Engine& engine, DesktopOptions options)
     : engine_(engine), options_(std::move(options)) {}
@@ -15,6 +24,7 @@ WindowSession::~WindowSession() {
     engine_.SetInputHook({});
     engine_.SetDrawHook({});
     engine_.SetCapture(nullptr);
+    skipper_.reset();
     renderer_.reset();
   }
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -23,13 +33,11 @@ WindowSession::~WindowSession() {
 }
 
 bool WindowSession::Open() {
-  // One touch is one pointer: no mouse events made up from touches, and no touches from the mouse.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // Android's back key and the browser's back arrive as a key; Escape is the desktop's.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    engine_.GetLog().Error(std::string("cannot start the video system: ") + SDL_GetError());
+  if (const std::optional<std::string> problem = Desktop::StartVideo()) {
+    engine_.GetLog().Error(*problem);
+    SDL_Quit();
     return false;
   }
   sdlStarted_ = true;
@@ -40,9 +48,21 @@ bool WindowSession::Open() {
     engine_.GetLog().Error(std::string("cannot open the window: ") + SDL_GetError());
     return false;
   }
+  // The software renderer draws into the window's own framebuffer. Unless told so, SDL first
+  // opens a hidden OpenGL window to ask whether the framebuffer could be a texture instead,
+  // which loads the whole OpenGL driver (tens of megabytes, tens of milliseconds) for nothing.
+  const auto softwareFramebuffer = [] {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  };
+  if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+      driver && SDL_strcasecmp(driver, "software") == 0)
+    softwareFramebuffer();
   sdlRenderer_ =
       SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdlRenderer_) {
+    softwareFramebuffer();
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!sdlRenderer_) {
     engine_.GetLog().Error(std::string("cannot draw to the window: ") + SDL_GetError());
     return false;
@@ -54,9 +74,11 @@ bool WindowSession::Open() {
       engine_.GetPointer().QueueTap(*tap);
     engine_.GetPointer().SetRaw(pointer_.Held(), pointer_.Position());
   });
-  // The frame is shown only after Frame() returns, so end-of-frame routines can read it back.
-  engine_.SetDrawHook([this] { renderer_->Draw(BuildDrawList(engine_)); });
-  engine_.SetCapture(renderer_.get());
+  skipper_ = std::make_unique<FrameSkipper>(*renderer_);
+  // The frame is shown only after Frame() returns, so end-of-frame routines can read it back. A
+  // frame that would look exactly like the one on screen is neither drawn nor shown.
+  engine_.SetDrawHook([this] { drew_ = skipper_->Draw(BuildDrawList(engine_)); });
+  engine_.SetCapture(skipper_.get());
   last_ = SDL_GetPerformanceCounter();
   return true;
 }
@@ -72,6 +94,7 @@ void WindowSession::Resized() {
   pointer_.SetSizes({static_cast<float>(drawW_), static_cast<float>(drawH_)},
                     {static_cast<float>(ww), static_cast<float>(wh)});
   engine_.SetScreenSize(static_cast<float>(drawW_), static_cast<float>(drawH_));
+  if (skipper_) skipper_->Invalidate();
 }
 
 void WindowSession::Handle(const SDL_Event& ev) {
@@ -87,6 +110,8 @@ void WindowSession::Handle(const SDL_Event& ev) {
           ev.window.event == SDL_WINDOWEVENT_RESIZED ||
           ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
         Resized();
+      } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        skipper_->Invalidate();
       } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                  ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
         paused_ = true;
@@ -98,6 +123,7 @@ void WindowSession::Handle(const SDL_Event& ev) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       renderer_->DropTextures();
+      skipper_->Invalidate();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       paused_ = true;
@@ -133,8 +159,9 @@ bool WindowSession::Turn() {
   last_ = now;
   frameStart_ = now;
   if (paused_) return running_;
+  drew_ = false;
   engine_.Frame(dt);
-  SDL_RenderPresent(sdlRenderer_);
+  if (drew_) SDL_RenderPresent(sdlRenderer_);
   if (++frames_ >= options_.maxFrames && options_.maxFrames > 0) running_ = false;
   return running_;
 }
@@ -147,7 +174,10 @@ void WindowSession::WaitForNextFrame() const {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const double budget = 1.0 / engine_.GetTime().TargetFrameRate();
   const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / freq;
-  if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+  if (skipper_ && skipper_->Unchanged() >= kIdleAfterFrames)
+    SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+  else if (spent < budget)
+    SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
 }
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 namespace qv {
 
 class Engine;
+class FrameSkipper;
 class Renderer;
 
 class WindowSession {
@@ -49,6 +50,8 @@ class WindowSession {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<FrameSkipper> skipper_;
+  bool drew_ = false;
   OnePointer pointer_;
   std::function<void(const SDL_Event&)> watch_;
   int drawW_ = 1, drawH_ = 1;
