@@ -37,6 +37,8 @@ constexpr const char* kSaveFolder = "/save";
 struct WebGame {
   std::unique_ptr<qv::Engine> engine;
   std::unique_ptr<qv::WindowSession> session;
+  double firstFrameMs = -1;  // since the page began to load
+  double turnMs = 0;         // the last turn: input, the frame and its drawing
 };
 WebGame* game = nullptr;
 
@@ -67,6 +69,9 @@ void Report() {
   s["time"] = e.GetTime().Now();
   s["timeScale"] = e.GetTime().TimeScale();
   s["background"] = game->session->InBackground();
+  s["firstFrameMs"] = game->firstFrameMs;
+  s["turnMs"] = game->turnMs;
+  s["bullets"] = e.FindWithTag("Bullet").size();
   s["drawable"] = {e.ScreenWidth(), e.ScreenHeight()};
   s["window"] = {windowW, windowH};
   const qv::TurnPhoneNotice* notice = e.FindObjectOfType<qv::TurnPhoneNotice>();
@@ -120,7 +125,13 @@ void Report() {
 }
 
 void Turn(void*) {
+  const double start = emscripten_get_now();
   if (!game->session->Turn()) emscripten_cancel_main_loop();
+  game->turnMs = emscripten_get_now() - start;
+  if (game->firstFrameMs < 0 && game->session->Frames() > 0) {
+    game->firstFrameMs = emscripten_get_now();
+    SDL_Log("[info] first frame %.0f ms after the page began to load", game->firstFrameMs);
+  }
   Report();
 }
 
@@ -158,7 +169,13 @@ EMSCRIPTEN_KEEPALIVE void quorvin_start(int verbose) {
   if (!web.session->Open()) return;
   // Sound needs the window's SDL; the browser lets it play from the first tap on.
   engine.SetAudio(qv::MakeMixerBackend(engine.GetLog()));
-  if (!engine.LoadSceneNow("Home")) return;
+  // "?level=N" opens level N at once, as the desktop's --scene Game --level N does.
+  const int level = EM_ASM_INT({
+    var m = /[?&]level=([0-9]+)/.exec(location.search);
+    return m ? Math.min(parseInt(m[1], 10), 1000000) : 0;
+  });
+  if (level > 0) engine.Store().SetInt("Level", level);
+  if (!engine.LoadSceneNow(level > 0 ? "Game" : "Home")) return;
   SDL_Log("[info] quorvin started: drawable %dx%d for a window of %dx%d",
           static_cast<int>(engine.ScreenWidth()), static_cast<int>(engine.ScreenHeight()),
           options.width, options.height);
@@ -170,13 +187,13 @@ EMSCRIPTEN_KEEPALIVE void quorvin_start(int verbose) {
 int main() {
   // The save folder survives the page: read it before the first read of the store.
   EM_ASM({
-    FS.mkdir('/save');
-    FS.mount(IDBFS, {}, '/save');
+    FS.mkdir("/save");
+    FS.mount(IDBFS, {}, "/save");
     FS.syncfs(
         true, function(error) {
-          if (error) console.error('[error] the saved progress could not be read: ' + error);
+          if (error) console.error("[error] the saved progress could not be read: " + error);
       var verbose = /[?&]verbose(=|&|$)/.test(location.search) ? 1 : 0;
-      Module.ccall('quorvin_start', null, ['number'], [verbose]);
+      Module.ccall("quorvin_start", null, ["number"], [verbose]);
         });
   });
   return 0;

@@ -184,6 +184,12 @@ const cases = {
     const game = await open(address);
     try {
       const s = await toLevel(game, 1);
+      check(await game.page.evaluate(() => Module.quorvinFullScreenAsked === true),
+            "the first tap asks for the whole screen");
+      // SDL resumes its audio on the first gesture (this browser would allow it even before).
+      check(await game.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                           Module.SDL2.audioContext.state === "running"),
+            "sound plays after the first tap");
       await shootAtZombie(game, s, { release: false });
       await sleep(150);
       await game.shot("aiming.png");
