@@ -20,6 +20,8 @@
 #include "platform/ui/ui.h"
 #include "shooting/character_controller.h"
 #include "shooting/cross_hair.h"
+#include "tools/monkey.h"
+#include "tools/rate.h"
 
 #ifndef QUORVIN_VERSION
 #define QUORVIN_VERSION "unknown"
@@ -159,8 +161,8 @@ nlohmann::ordered_json Dump(const std::filesystem::path& file, float aspectW, fl
   j["originalX"] = l.originalX;
   j["originalY"] = l.originalY;
   j["mapName"] = l.mapName;
-  j["zombieTotal"] = l._zombieTotal;
-  j["bulletTotal"] = l._bulletTotal;
+  j["zombieTotal"] = static_cast<int>(l._zombieTotal);
+  j["bulletTotal"] = static_cast<int>(l._bulletTotal);
   auto queue = nlohmann::ordered_json::array();
   if (l._uiManager)
     for (const auto& b : l._uiManager->_bulletList) queue.push_back(BulletName(b._currentType));
@@ -288,10 +290,10 @@ nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions
   j["result"] = ResultShown() && ui->_resultText ? nlohmann::ordered_json(ui->_resultText->text)
                                                  : nlohmann::ordered_json(nullptr);
   j["shots"] = shots;
-  j["zombieKilled"] = l ? l->_zombieKilled : 0;
-  j["zombieTotal"] = l ? l->_zombieTotal : 0;
-  j["bulletTotal"] = l ? l->_bulletTotal : 0;
-  j["girlDie"] = ui ? ui->girlDie : false;
+  j["zombieKilled"] = l ? static_cast<int>(l->_zombieKilled) : 0;
+  j["zombieTotal"] = l ? static_cast<int>(l->_zombieTotal) : 0;
+  j["bulletTotal"] = l ? static_cast<int>(l->_bulletTotal) : 0;
+  j["girlDie"] = ui ? static_cast<bool>(ui->girlDie) : false;
   auto queue = nlohmann::ordered_json::array();
   if (ui)
     for (const auto& b : ui->_bulletList) queue.push_back(BulletName(b._currentType));
@@ -366,6 +368,8 @@ constexpr const char* kUsage =
     "KIND[:I]]...\n"
     "                          [--seconds S]\n"
     "       quorvin-level solve FILE [--step DEG]\n"
+    "       quorvin-level rate FILE [--attempts N] [--seed S]\n"
+    "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n"
     "       quorvin-level --version\n";
 
 // A finite number above 0 and at most `most`: "inf", "nan" and absurd sizes are refused.
@@ -514,6 +518,8 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 0;
   }
   if (command == "play") return PlayCommand(args, out, err);
+  if (command == "rate") return RateCommand(args, out, err);
+  if (command == "monkey") return MonkeyCommand(args, out, err);
   if (command == "solve") {
     float step = 1;
     const auto file = FileWithOption(args, "--step", err, [&](const std::string& v) {

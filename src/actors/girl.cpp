@@ -2,7 +2,7 @@
 
 #include "actors/actor_support.h"
 #include "audio/audio_manager.h"
-#include "flow/ui_manager.h"
+#include "level/in_level_interface.h"
 
 namespace qv {
 
@@ -12,9 +12,8 @@ void Girl::OnTriggerEnter(GameObject& other) {
 
 void Girl::Die() {
   PlaySound(&AudioManager::PlayGirlDie);
-  if (UIManager* ui = UIManager::_instance.get()) {
-    ui->girlDie = true;
-    ui->ShowGameOver();
+  if (InLevelInterface* ui = InLevelInterface::Current()) {
+    ui->HostageDied();
   } else {
     GetEngine().GetLog().Error("hostage '" + Object().Name() +
                                "' died with no interface to end the attempt");

@@ -83,9 +83,7 @@ void Zombie::Die() {
   if (r < static_cast<int>(kCries.size())) PlaySound(kCries[static_cast<std::size_t>(r)]);
 
   if (LevelLoad* level = LevelLoad::_instance.get()) {
-    --level->_zombieTotal;
-    ++level->_zombieKilled;
-    ++level->_score;
+    level->ZombieKilled();
   } else {
     GetEngine().GetLog().Error("zombie '" + Object().Name() +
                                "' died with no level controller to count it");

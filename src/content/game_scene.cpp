@@ -141,6 +141,7 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
     BuildGameInterface(ui, uiManager);
     e.CreateObject("AdsControl").Add<AdsControl>();
     AddFaceBookManager(e);
+    AddTurnPhoneNotice(e);
 
     GameObject& level = e.CreateObject("LevelLoad");
     auto& load = level.Add<LevelLoad>();

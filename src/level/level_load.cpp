@@ -3,8 +3,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "actors/zombie.h"
-#include "flow/ui_manager.h"
+#include "level/zombie_settings.h"
 
 namespace qv {
 
@@ -35,11 +34,34 @@ void LevelLoad::Awake() {
   _zombieKilled = 0;
 }
 
+void LevelLoad::EntryLoaded() {
+  ++_bulletTotal;
+}
+
+void LevelLoad::ShotFired(int bullets) {
+  _bulletTotal += bullets - 1;
+}
+
+void LevelLoad::BulletGone() {
+  --_bulletTotal;
+}
+
+void LevelLoad::ZombiePlaced() {
+  ++_zombieTotal;
+}
+
+void LevelLoad::ZombieKilled() {
+  --_zombieTotal;
+  ++_zombieKilled;
+  ++_score;
+}
+
 void LevelLoad::Start() {
   Engine& engine = GetEngine();
   const int n = engine.Store().GetInt("Level");
   resourceName = "Level" + std::to_string(n);
-  _Map = engine.Resources().Load(resourceName);
+  mapProblem.clear();
+  _Map = engine.Resources().Load(resourceName, &mapProblem);
   UnloadCurrentMap();
   if (!OnMapLoaded()) return;
   const Camera* cam = engine.MainCamera();
@@ -62,7 +84,7 @@ void LevelLoad::UnloadCurrentMap() {
   for (GameObject* c : children) GetEngine().Destroy(*c);
 }
 
-bool LevelLoad::Fail(int line, std::string message) {
+bool LevelLoad::Fail(int line, const std::string& message) {
   lastError = LevelError{line, message};
   const std::string file = resourceName.empty()
                                ? std::string("level")
@@ -96,7 +118,8 @@ bool LevelLoad::OnMapLoaded() {
   originalY = 5;
   originalX = -(h * a);
 
-  if (!_Map) return Fail(0, "the level file " + resourceName + " is missing");
+  if (!_Map && mapProblem.empty()) return Fail(0, "the level file " + resourceName + " is missing");
+  if (!_Map) return Fail(0, mapProblem);
   const std::string& text = *_Map;
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
@@ -206,14 +229,14 @@ bool LevelLoad::OnMapLoaded() {
             for (std::size_t k = 0; k < kBullets.size(); ++k) {
               if (value != kBullets[k]) continue;
               if (!_uiManager) return Fail(lineOf(q), "the scene has no ammunition row");
-              _uiManager->LoadBullet(static_cast<UIManager::UIBullet::BulletType>(k));
-              ++_bulletTotal;
+              _uiManager->LoadBullet(static_cast<InLevelInterface::UIBullet::BulletType>(k));
+              EntryLoaded();
             }
             if (value == "zombie") {
               if (!_zombie) return Fail(lineOf(q), "no template for \"zombie\"");
-              ++_zombieTotal;
+              ZombiePlaced();  // counted before its copy is made
               GameObject* copy = Copy(_zombie, "zombie", {X + 0.42f, Y - 0.7f, 0});
-              Zombie* z = copy->Get<Zombie>();
+              ZombieSettings* z = copy->Get<ZombieSettings>();
               if (!z) return Fail(lineOf(q), "the \"zombie\" template has no zombie behaviour");
               z->Speed(speed);
               z->Range(range);
@@ -250,6 +273,10 @@ bool LevelLoad::OnMapLoaded() {
     }
   }
   return true;
+}
+
+int ShippedLevelCount(const Engine& engine) {
+  return engine.Resources().ShippedLevels();
 }
 
 }  // namespace qv

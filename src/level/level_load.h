@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "level/in_level_interface.h"
 #include "level/level_file.h"
+#include "level/owned_value.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
 
 namespace qv {
-
-class UIManager;
 
 class LevelLoad : public Behaviour {
  public:
@@ -45,14 +45,34 @@ class LevelLoad : public Behaviour {
   const Template* _goalLock = nullptr;
   const Template* _key = nullptr;
   const Template* _circle = nullptr;
-  Ref<UIManager> _uiManager;
+  /// The in-level interface (UIManager), whose ammunition queue the builder fills.
+  Ref<InLevelInterface> _uiManager;
 
   static Ref<LevelLoad> _instance;
 
-  int _zombieTotal = 0;
-  int _bulletTotal = 0;
-  int _zombieKilled = 0;
-  int _score = 0;
+  // The attempt's counters. Anyone reads them; only the operations below change them.
+  /// Zombies of this level still alive.
+  OwnedValue<int, LevelLoad> _zombieTotal;
+  /// The entries still queued plus the bullets in flight: one for each entry loaded; an entry
+  /// fired as n bullets turns its one into n; each bullet takes its one off when it goes (used
+  /// up, exploded, or lost out of the field). So the attempt is out of ammunition once it is
+  /// not above 0 (a blast still on the field may yet kill).
+  OwnedValue<int, LevelLoad> _bulletTotal;
+  /// Zombies killed in this attempt.
+  OwnedValue<int, LevelLoad> _zombieKilled;
+  /// A second count of zombie deaths; nothing reads it.
+  OwnedValue<int, LevelLoad> _score;
+
+  /// One ammunition entry was queued (the builder, for each bullet kind of the file).
+  void EntryLoaded();
+  /// The last queued entry was fired as `bullets` bullets in flight (the fan fires three).
+  void ShotFired(int bullets);
+  /// A bullet in flight went: used up, exploded, or lost out of the field.
+  void BulletGone();
+  /// The builder placed a zombie.
+  void ZombiePlaced();
+  /// A zombie died.
+  void ZombieKilled();
 
   Ref<Sprite> _background;
   std::array<std::string, 2> _bgSprite;
@@ -80,11 +100,16 @@ class LevelLoad : public Behaviour {
 
   /// The resource name of the level being played ("Level7"), for messages.
   std::string resourceName;
+  /// Why `_Map` could not be read (too large, unreadable); empty when it is missing or read.
+  std::string mapProblem;
 
  private:
-  bool Fail(int line, std::string message);
+  bool Fail(int line, const std::string& message);
   void Turn(GameObject& copy, float angle);
   GameObject* Copy(const Template* recipe, const char* kind, Vec3 at);
 };
+
+/// How many levels ship (Level1 … LevelN), from the list the build made.
+int ShippedLevelCount(const Engine& engine);
 
 }  // namespace qv

@@ -15,7 +15,12 @@ bool Complete(const std::filesystem::path& folder) {
 }
 
 const std::optional<std::filesystem::path>& Found() {
+#ifdef QUORVIN_WEB_ASSETS
+  // Packed into the page's data file.
+  static const std::optional<std::filesystem::path> found{QUORVIN_WEB_ASSETS};
+#else
   static const std::optional<std::filesystem::path> found = FindAssetsFolder(ProgramFolder());
+#endif
   return found;
 }
 

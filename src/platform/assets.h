@@ -3,7 +3,8 @@
 // from the program's folder (an installed game: bin/quorvin and share/quorvin/assets), the
 // assets folder of the source tree (a build, so a level saved in the editor shows on the next
 // restart without a rebuild), and "assets" in the working folder. The first that holds levels/,
-// art/ and fonts/ is taken.
+// art/ and fonts/ is taken. In a browser it is the packed /assets. Everything in it is read
+// through resources.h.
 
 #include <filesystem>
 #include <optional>

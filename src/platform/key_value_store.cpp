@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/store_sync.h"
+
 namespace qv {
 namespace {
 
@@ -142,7 +144,8 @@ std::string Parse(std::string_view text, Values& values) {
     std::string key;
     if (!Unescape(line.substr(0, equals), key)) return where + "a control character or bad escape";
     int value = 0;
-    if (!ParseNumber(line.substr(equals + 1), value, error)) return where + "value " + error;
+    if (!ParseNumber(line.substr(equals + 1), value, error))
+      return std::string(where).append("value ").append(error);
     if (!values.emplace(std::move(key), value).second) return where + "a key that appears twice";
   }
   return {};
@@ -240,7 +243,10 @@ bool IsTemporaryName(std::string_view name) {
     name.remove_prefix(digits);
     return digits > 0;
   };
-  return number() && number() && name.empty();
+  // Two numbers in a row: the process, then the count.
+  const bool process = number();
+  const bool count = number();
+  return process && count && name.empty();
 }
 
 // Holds an exclusive lock on `fd` for as long as it lives. Without a lock file, or on a file
@@ -409,7 +415,7 @@ void KeyValueStore::SetAside(std::string_view problem) {
 
 void KeyValueStore::Save() {
   const WriteFailure failure = WriteThrough(file_, temporaries_, folder_, Serialize(values_));
-  if (failure.step == nullptr) return;
+  if (failure.step == nullptr) return StoreWritten(folder_);
   log_.Error("key-value store: could not " + std::string(failure.step) + " for " + file_.string() +
              " (" + std::strerror(failure.error) + "); the change holds only until the game ends");
 }

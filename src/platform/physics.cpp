@@ -32,10 +32,13 @@ b2BodyType ToBox2D(BodyType t) {
   return b2_staticBody;
 }
 
+// Box2D keeps user data as an integer; it holds the pointer the engine put there.
 GameObject* ObjectOf(b2Body* body) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<GameObject*>(body->GetUserData().pointer);
 }
 Collider2D* ColliderOf(b2Fixture* f) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
 
@@ -291,6 +294,7 @@ void Physics::Build(GameObject& object) {
         continue;
       }
       std::vector<b2Vec2> v;
+      v.reserve(pts.size());
       for (Vec2 p : pts) v.push_back(scaled(p + c->offset));
       // Box2D quietly turns a degenerate polygon into a unit box; refuse it instead.
       float area2 = 0;
@@ -329,6 +333,7 @@ void Physics::Build(GameObject& object) {
     body->ApplyForceToCenter(B(rb->pendingForce_), true);
     rb->pendingForce_ = {};
   }
+  link.rigidbody = rb;
   link.syncedPosition = pos.xy();
   link.syncedRotation = rot;
   link.builtScale = scale;
@@ -341,6 +346,7 @@ void Physics::Remove(GameObject& object) {
   std::erase_if(bulletStarts_, [&](const auto& s) { return s.first == link.body; });
   world_->DestroyBody(link.body);
   link.body = nullptr;
+  link.rigidbody = nullptr;
   std::erase(objects_, &object);
 }
 
@@ -373,8 +379,7 @@ void Physics::SyncIn(float dt) {
       link.syncedPosition = p;
       link.syncedRotation = r;
     }
-    if (Rigidbody2D* rb = o.Get<Rigidbody2D>();
-        rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
+    if (Rigidbody2D* rb = link.rigidbody; rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
       // Reach the target through the step, so what is in the way is swept along.
       if (rb->hasMoveRotation_)
         body->SetAngularVelocity((rb->moveRotation_ * kDegToRad - body->GetAngle()) / dt);
@@ -390,8 +395,7 @@ void Physics::SyncOut() {
     auto& link = o->Physics();
     b2Body* body = link.body;
     if (!body->IsEnabled()) continue;
-    if (Rigidbody2D* rb = o->Get<Rigidbody2D>();
-        rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
+    if (Rigidbody2D* rb = link.rigidbody; rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
       const b2Vec2 p = rb->hasMovePosition_ ? B(rb->movePosition_) : body->GetPosition();
       const float a = rb->hasMoveRotation_ ? rb->moveRotation_ * kDegToRad : body->GetAngle();
       body->SetTransform(p, a);
@@ -446,10 +450,11 @@ void Physics::TriggerPass(std::vector<ContactEvent>& out) {
   }
 
   // Bullets that crossed a trigger within the step without ending inside it.
-  for (const auto& bullet : bulletStarts_) {
-    // Named copies, not a structured binding: the lambda below captures them.
-    b2Body* const body = bullet.first;
-    const auto& start = bullet.second;
+  // Named copies, not a structured binding: the query's lambda below captures the body, and
+  // capturing a binding is C++20 that clang 14 does not take.
+  for (const auto& bulletStart : bulletStarts_) {
+    b2Body* const body = bulletStart.first;
+    const Vec2 start = bulletStart.second;
     const b2Vec2 end = body->GetPosition();
     const b2Vec2 move = end - B(start);
     if (move.LengthSquared() < 1e-8f) continue;

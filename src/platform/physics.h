@@ -160,7 +160,8 @@ class Physics {
   void SetEnabled(GameObject& object, bool enabled);
   /// Engine internal: one step of `dt` seconds. Contacts found are appended to `out`.
   void Step(float dt, std::vector<ContactEvent>& out);
-  /// Drops every body (the scene is going away); kept objects are rebuilt by the engine.
+  /// The number of objects that have a body. A scene load removes the old scene's objects and
+  /// their bodies with them; the bodies of kept objects stay as they are.
   std::size_t BodyCount() const { return objects_.size(); }
 
  private:

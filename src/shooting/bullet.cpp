@@ -89,7 +89,7 @@ void Bullet::UseUp() {
   if (usedUp_) return;
   usedUp_ = true;
   GetEngine().Destroy(Object());
-  if (LevelLoad* level = LevelLoad::_instance.get()) --level->_bulletTotal;
+  if (LevelLoad* level = LevelLoad::_instance.get()) level->BulletGone();
 }
 
 bool Bullet::OutsideField() const {

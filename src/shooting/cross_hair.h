@@ -9,7 +9,7 @@
 namespace qv {
 
 class CharacterController;
-class UIManager;
+class InLevelInterface;
 
 class CrossHair : public Behaviour {
  public:
@@ -34,7 +34,7 @@ class CrossHair : public Behaviour {
  private:
   void Aim(const Camera& camera);
   /// Fires the last entry of the queue, which is not empty.
-  void Fire(UIManager& ui);
+  void Fire(InLevelInterface& ui);
   /// 1 when a bullet is in flight, 0 when the template could not give one.
   int Spawn(const Template* recipe, const char* slot, Vec3 at, Vec2 direction);
   void ShowMarker(bool shown);

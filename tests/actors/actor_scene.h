@@ -74,7 +74,7 @@ struct ActorScene {
     z.Range(range);
     copy.SetLocalScale({scaleX, 0.6f, 0.6f});
     z.Life(life);
-    ++level->_zombieTotal;
+    level->ZombiePlaced();
     return z;
   }
 

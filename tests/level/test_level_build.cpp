@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "level/level_file.h"
+#include "level/level_load.h"
 #include "support/level_fixture.h"
 
 namespace qv {
 namespace {
+
+// The counters are read by anyone and changed only through the controller's operations.
+static_assert(std::is_convertible_v<decltype(LevelLoad::_zombieTotal), int>);
+static_assert(!std::is_assignable_v<decltype(LevelLoad::_zombieTotal)&, int>);
+static_assert(!std::is_assignable_v<decltype(LevelLoad::_bulletTotal)&, int>);
+static_assert(!std::is_assignable_v<decltype(LevelLoad::_zombieKilled)&, int>);
+static_assert(!std::is_assignable_v<decltype(LevelLoad::_score)&, int>);
 
 using test::ElementsMap;
 using test::LevelFixture;

@@ -152,9 +152,11 @@ void DesktopAdvertisingService::EnsureScreen() {
 
   GameObject& close = Add(backdrop, {"CloseButton", {1, 1}, {-60, -60}, {80, 80}});
   close.Add<UiImage>().picture = "icon_close.svg";
-  close.Add<UiButton>().onClick = [clock] {
+  auto& closeButton = close.Add<UiButton>();
+  closeButton.onClick = [clock] {
     if (clock && clock->service) clock->service->Close();
   };
+  closeButton.answersBack = true;
   close_ = &close;
 }
 

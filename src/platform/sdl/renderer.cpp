@@ -17,6 +17,7 @@
 
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace qv {
 namespace {
@@ -90,19 +91,17 @@ std::filesystem::path DefaultFontFolder() {
   return AssetsFolder() / "fonts";
 }
 
-// A picture's name comes from scene and level data; it may only name a file inside the art
-// folder.
-bool InsideFolder(const std::filesystem::path& name) {
-  if (name.empty() || name.is_absolute() || name.has_root_path()) return false;
-  return std::none_of(name.begin(), name.end(), [](const auto& part) { return part == ".."; });
-}
-
 SDL_FRect Box(Vec2 bottomLeft, Vec2 size, int height) {
   return {bottomLeft.x, static_cast<float>(height) - bottomLeft.y - size.y, size.x, size.y};
 }
 
 bool Drawable(Vec2 size) {
   return std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0 && size.y > 0;
+}
+
+// A size in whole pixels, as drawn one to one.
+int ExactSize(float pixels) {
+  return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxRaster);
 }
 
 std::size_t TextureBytes(int w, int h) {
@@ -118,7 +117,11 @@ struct Renderer::Impl {
   std::filesystem::path fontFolder;
   bool ttfStarted = false;
 
-  Lru<TexturePtr> pictures;
+  struct PictureTexture {
+    TexturePtr texture;
+    bool opaque = false;  // a backdrop without a see-through pixel: drawn without blending
+  };
+  Lru<PictureTexture> pictures;
   Lru<TexturePtr> lines;
   Lru<FontPtr> fonts{kFontsKept};
   TexturePtr placeholder;
@@ -157,6 +160,39 @@ struct Renderer::Impl {
     return texture;
   }
 
+  // A picture as large as the screen is drawn every frame over most of it: it is kept in the
+  // screen's own pixel format and, where it has no transparency, drawn without blending, so
+  // that drawing it is a plain copy of rows.
+  TexturePtr MakeBackdrop(SDL_Surface* surface, bool& opaque) {
+    opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+      const auto* row = static_cast<const Uint32*>(surface->pixels) +
+                        static_cast<std::ptrdiff_t>(y) * (surface->pitch / 4);
+      for (int x = 0; x < surface->w; ++x) {
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
+        if (a != 255) {
+          opaque = false;
+          break;
+        }
+      }
+    }
+    const Uint32 format = opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    TexturePtr texture(
+        SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h));
+    if (!texture) return texture;
+    void* pixels = nullptr;
+    int pitch = 0;
+    // Converted straight into the texture's memory: no second copy of a screen-sized picture.
+    if (SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+    const int converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format,
+                                            surface->pixels, surface->pitch, format, pixels, pitch);
+    SDL_UnlockTexture(texture.get());
+    if (converted != 0) return nullptr;
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+    return texture;
+  }
+
   void PictureFailed(const std::string& name, const std::string& why) {
     if (brokenPictures.insert(name).second)
       log.Error("cannot draw the picture '" + name + "': " + why);
@@ -179,22 +215,26 @@ struct Renderer::Impl {
     return placeholder.get();
   }
 
-  SDL_Texture* Picture(const std::string& name, Vec2 size) {
+  // `exact`: rasterised at exactly `size` pixels (rounded), to be drawn one to one.
+  SDL_Texture* Picture(const std::string& name, Vec2 size, bool exact, bool* opaque = nullptr) {
+    if (opaque) *opaque = false;
     if (brokenPictures.contains(name)) return nullptr;
-    const int w = RasterSize(size.x), h = RasterSize(size.y);
+    const int w = exact ? ExactSize(size.x) : RasterSize(size.x);
+    const int h = exact ? ExactSize(size.y) : RasterSize(size.y);
     std::string key = name;
-    key += '\n' + std::to_string(w) + 'x' + std::to_string(h);
-    if (TexturePtr* cached = pictures.Find(key)) return cached->get();
+    key += (exact ? '=' : '\n') + std::to_string(w) + 'x' + std::to_string(h);
+    if (PictureTexture* cached = pictures.Find(key)) {
+      if (opaque) *opaque = cached->opaque;
+      return cached->texture.get();
+    }
 
-    const std::filesystem::path relative(name);
-    if (!InsideFolder(relative)) {
+    if (!resources::IsInside(name)) {
       PictureFailed(name, "the name is not a file in the art folder");
       return nullptr;
     }
-    const std::filesystem::path file = artFolder / relative;
-    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    SDL_RWops* in = resources::Open(artFolder, name);
     if (!in) {
-      PictureFailed(name, "no file " + file.string());
+      PictureFailed(name, "no file " + resources::PathOf(artFolder, name).string());
       return nullptr;
     }
     // Only SVG text reaches the rasteriser: SDL_image 2.6 leaks what it parsed from anything
@@ -213,13 +253,17 @@ struct Renderer::Impl {
       return nullptr;
     }
     ++stats.rasterised;
-    TexturePtr texture = MakeTexture(surface.get(), SDL_ScaleModeLinear);
+    bool solid = false;
+    TexturePtr texture = exact ? MakeBackdrop(surface.get(), solid)
+                               : MakeTexture(surface.get(), SDL_ScaleModeLinear);
     if (!texture) {
       PictureFailed(name, std::string("cannot make its texture: ") + SDL_GetError());
       return nullptr;
     }
     const std::size_t bytes = TextureBytes(surface->w, surface->h);
-    return pictures.Insert(std::move(key), std::move(texture), bytes).get();
+    if (opaque) *opaque = solid;
+    return pictures.Insert(std::move(key), PictureTexture{std::move(texture), solid}, bytes)
+        .texture.get();
   }
 
   TTF_Font* Font(int pixels, bool bold) {
@@ -227,10 +271,13 @@ struct Renderer::Impl {
     if (!ttfStarted || brokenFonts.contains(file)) return nullptr;
     std::string key = file + '\n' + std::to_string(pixels);
     if (FontPtr* cached = fonts.Find(key)) return cached->get();
-    FontPtr font(TTF_OpenFont(file.c_str(), pixels));
+    std::string why;
+    SDL_RWops* in = resources::Open(fontFolder, bold ? "bold.ttf" : "regular.ttf", &why);
+    // The font keeps reading its file while it is open, and closes it with itself.
+    FontPtr font(in ? TTF_OpenFontRW(in, 1, pixels) : nullptr);
     if (!font) {
       brokenFonts.insert(file);
-      log.Error("cannot open the font " + file + ": " + TTF_GetError());
+      log.Error("cannot open the font " + file + ": " + (in ? TTF_GetError() : why));
       return nullptr;
     }
     return fonts.Insert(std::move(key), std::move(font), 1).get();
@@ -254,9 +301,53 @@ struct Renderer::Impl {
     return lines.Insert(std::move(key), std::move(texture), bytes).get();
   }
 
-  void Paint(const DrawPicture& p, int height) {
+  // A backdrop: unturned, unmirrored and reaching across the screen one way or the other.
+  // Scaling one that large every frame would cost more than the rest of the frame together, so
+  // it is rasterised at its exact size and drawn one to one.
+  static bool IsBackdrop(const DrawPicture& p, int width, int height) {
+    return Drawable(p.size) && std::isfinite(p.center.x) && std::isfinite(p.center.y) &&
+           p.rotation == 0 && !p.flipX && !p.flipY && p.size.x <= kMaxRaster &&
+           p.size.y <= kMaxRaster &&
+           (p.size.x >= static_cast<float>(width) || p.size.y >= static_cast<float>(height));
+  }
+
+  // Where a backdrop's texture lands: centred on the same pixel as a stretched picture would
+  // be (the rasteriser keeps the picture's proportions inside its box).
+  static SDL_Rect BackdropRect(const DrawPicture& p, SDL_Texture* texture, int height) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    return {static_cast<int>(std::lround(p.center.x - static_cast<float>(w) * 0.5f)),
+            static_cast<int>(std::lround(static_cast<float>(height) - p.center.y -
+                                         static_cast<float>(h) * 0.5f)),
+            w, h};
+  }
+
+  // True when the list starts with an opaque backdrop over the whole screen: then clearing the
+  // screen first would be wasted.
+  bool CoveredByFirst(const DrawList& list, int width, int height) {
+    const auto* p = list.commands.empty() ? nullptr : std::get_if<DrawPicture>(&list.commands[0]);
+    if (!p || !IsBackdrop(*p, width, height) || p->tint != Color{}) return false;
+    bool opaque = false;
+    SDL_Texture* texture = Picture(p->picture, p->size, true, &opaque);
+    if (!texture || !opaque) return false;
+    const SDL_Rect at = BackdropRect(*p, texture, height);
+    return at.x <= 0 && at.y <= 0 && at.x + at.w >= width && at.y + at.h >= height;
+  }
+
+  void Paint(const DrawPicture& p, int width, int height) {
     if (!Drawable(p.size) || !std::isfinite(p.center.x) || !std::isfinite(p.center.y)) return;
-    SDL_Texture* texture = Picture(p.picture, p.size);
+    const bool backdrop = IsBackdrop(p, width, height);
+    bool opaque = false;
+    SDL_Texture* texture = Picture(p.picture, p.size, backdrop, &opaque);
+    if (backdrop && texture) {
+      SDL_SetTextureBlendMode(texture,
+                              opaque && p.tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(texture, p.tint.r, p.tint.g, p.tint.b);
+      SDL_SetTextureAlphaMod(texture, p.tint.a);
+      const SDL_Rect at = BackdropRect(p, texture, height);
+      SDL_RenderCopy(sdl, texture, nullptr, &at);
+      return;
+    }
     const bool standIn = texture == nullptr;
     if (standIn) texture = Placeholder();
     if (!texture) return;
@@ -274,15 +365,16 @@ struct Renderer::Impl {
                       static_cast<SDL_RendererFlip>(flip));
   }
 
-  void Paint(const DrawFill& f, int height) {
+  void Paint(const DrawFill& f, int /*width*/, int height) {
     if (!Drawable(f.size)) return;
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    // Blending a solid colour gives the colour itself, only slower.
+    SDL_SetRenderDrawBlendMode(sdl, f.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl, f.color.r, f.color.g, f.color.b, f.color.a);
     const SDL_FRect box = Box(f.corner, f.size, height);
     SDL_RenderFillRectF(sdl, &box);
   }
 
-  void Paint(const DrawText& t, int height) {
+  void Paint(const DrawText& t, int /*width*/, int height) {
     if (t.text.empty() || !std::isfinite(t.pixelSize)) return;
     const int pixels =
         std::clamp(static_cast<int>(std::lround(t.pixelSize)), kMinFontPixels, kMaxFontPixels);
@@ -327,13 +419,15 @@ Renderer::~Renderer() = default;
 
 void Renderer::Draw(const DrawList& list) {
   SDL_Renderer* sdl = impl_->sdl;
-  int height = 0;
-  if (SDL_GetRendererOutputSize(sdl, nullptr, &height) != 0 || height <= 0) return;
-  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
-  SDL_RenderClear(sdl);
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(sdl, &width, &height) != 0 || width <= 0 || height <= 0) return;
+  if (!impl_->CoveredByFirst(list, width, height)) {
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
+    SDL_RenderClear(sdl);
+  }
   for (const DrawCommand& command : list.commands)
-    std::visit([&](const auto& c) { impl_->Paint(c, height); }, command);
+    std::visit([&](const auto& c) { impl_->Paint(c, width, height); }, command);
 }
 
 std::optional<RgbImage> Renderer::ReadFrame() {

@@ -1,0 +1,72 @@
+#include "fuzz/fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "content/content.h"
+#include "tools/monkey.h"
+
+namespace qv::fuzz {
+namespace {
+
+void RemoveFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(Folder(), ec);
+}
+
+}  // namespace
+
+void Initialize() {
+  std::error_code ec;
+  if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ec))
+    ::setenv("TMPDIR", "/dev/shm", 0);
+  Folder();
+}
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvin-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) Fail("cannot make a temporary folder");
+    std::atexit(RemoveFolder);
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) Fail("cannot write " + file.string());
+}
+
+void Fail(std::string_view what) {
+  std::fprintf(stderr, "fuzz: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::abort();
+}
+
+LevelGame::LevelGame(std::string_view levelText) {
+  WriteFile(Folder() / "Level1.tmx", levelText);
+  Headless::Options options;
+  options.resourceFolder = Folder();
+  headless_ = std::make_unique<Headless>(options);
+  Engine& e = E();
+  // A bad level is reported in the error log; here that is the expected answer, not news.
+  e.GetLog().SetSink([](LogLevel, std::string_view) {});
+  content::RegisterAll(e);
+  e.Store().SetInt("Level", 1);
+  e.LoadSceneNow("Game");
+  Step();
+}
+
+LevelGame::~LevelGame() = default;
+
+void LevelGame::Step() {
+  headless_->Step(1);
+  if (const auto bad = tool::NonFiniteObject(E())) Fail(*bad);
+}
+
+}  // namespace qv::fuzz

@@ -1,0 +1,27 @@
+#pragma once
+// The level's measured difficulty: the share of seeded random full attempts that win.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace qv::tool {
+
+struct RateOptions {
+  int attempts = 400;
+  std::uint32_t seed = 1;
+};
+
+/// Plays `options.attempts` attempts of `file`, each firing every queued shot at an angle drawn
+/// at random (uniform over the whole turn, in tenths of a degree) from a generator seeded with
+/// `options.seed`; the same options give the same figure on every run. Reports the attempts, the
+/// wins and their share, or the build error of a level that does not build.
+nlohmann::ordered_json Rate(const std::filesystem::path& file, const RateOptions& options);
+
+/// `rate FILE [--attempts N] [--seed S]`; returns the exit code.
+int RateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace qv::tool
