@@ -373,7 +373,6 @@ constexpr const char* kUsage =
     "       quorvin-level solve FILE [--step DEG]\n"
     "       quorvin-level rate FILE [--attempts N] [--seed S]\n"
     "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n"
-
     "       quorvin-level --version\n";
 
 // A finite number above 0 and at most `most`: "inf", "nan" and absurd sizes are refused.

@@ -119,13 +119,15 @@ TEST(LevelTool, TextsThatAreNotUtf8PrintAsValidJson) {
   const auto badNumber =
       WriteFile(dir, "Level2.tmx", ElementsMap(Object(1, 1, {{"speed", "\xC3\x28"}})));
   const auto good = WriteFile(dir, "Level3.tmx", ElementsMap(Object(1, 1, {{"k", "box1"}})));
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"dump", badSource.string()},
-        {"dump", badNumber.string()},
-        {"play", good.string(), "--set", "k\xFF=1", "--seconds", "1"},
-        {"solve", badNumber.string()}}) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"dump", badSource.string()}, 0},
+      {{"dump", badNumber.string()}, 0},
+      {{"play", good.string(), "--set", "k\xFF=1", "--seconds", "1"}, 0},
+      {{"solve", badNumber.string()}, 0},
+      {{"rate", badNumber.string(), "--attempts", "1"}, 1}};
+  for (const auto& [args, code] : cases) {
     std::ostringstream out, err;
-    EXPECT_EQ(tool::Main(args, out, err), 0) << args[0] << " " << args[1];
+    EXPECT_EQ(tool::Main(args, out, err), code) << args[0] << " " << args[1];
     EXPECT_TRUE(nlohmann::json::accept(out.str())) << out.str();
     EXPECT_NE(out.str().find(kReplaced), std::string::npos) << out.str();
   }
