@@ -13,8 +13,9 @@
 
 int main(int argc, char** argv) {
   if (argc != 2 || argv[1][0] == '-') {
-    std::fputs("usage: quorvin-sounds FOLDER\n  writes every sound of the game as FOLDER/NAME.wav\n",
-               argc == 2 ? stdout : stderr);
+    std::fputs(
+        "usage: quorvin-sounds FOLDER\n  writes every sound of the game as FOLDER/NAME.wav\n",
+        argc == 2 ? stdout : stderr);
     return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
   }
   const std::filesystem::path folder = argv[1];

@@ -26,7 +26,8 @@ std::optional<AudioClip> LoadWav(const std::filesystem::path& file, std::string 
   if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, channels,
                         spec.freq) < 0)
     return fail(SDL_GetError());
-  std::vector<Uint8> bytes(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
+  std::vector<Uint8> bytes(static_cast<std::size_t>(length) *
+                           static_cast<std::size_t>(cvt.len_mult));
   std::memcpy(bytes.data(), raw, length);
   cvt.buf = bytes.data();
   cvt.len = static_cast<int>(length);

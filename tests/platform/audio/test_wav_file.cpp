@@ -38,7 +38,8 @@ std::vector<char> Wav(int channels, int rate, const std::vector<std::int16_t>& s
 std::filesystem::path Write(const TempFolder& folder, const std::string& name,
                             const std::vector<char>& bytes) {
   const std::filesystem::path path = folder.Path() / name;
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -62,11 +63,12 @@ TEST(WavFile, WhatIsNotASoundIsRefusedWithTheReason) {
   const std::vector<std::pair<std::string, std::filesystem::path>> cases = {
       {"missing", folder.Path() / "missing.wav"},
       {"not a WAV file", Write(folder, "text.wav", {'h', 'e', 'l', 'l', 'o'})},
-      {"cut short", Write(folder, "short.wav", [] {
-         auto b = Wav(1, 44100, {1, 2, 3, 4});
-         b.resize(30);
-         return b;
-       }())},
+      {"cut short", Write(folder, "short.wav",
+                          [] {
+                            auto b = Wav(1, 44100, {1, 2, 3, 4});
+                            b.resize(30);
+                            return b;
+                          }())},
       {"no samples", Write(folder, "empty.wav", Wav(1, 44100, {}))},
   };
   for (const auto& [what, path] : cases) {
