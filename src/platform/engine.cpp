@@ -183,6 +183,7 @@ GameObject& Engine::Instantiate(const Template& recipe, Vec3 position, float rot
 void Engine::OnComponentAdded(GameObject& object, Component& component) {
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {
     behaviours_.emplace_back(b);
+    if (auto* a = dynamic_cast<Animator*>(b)) animators_.emplace_back(a);
     if (building_ > 0)
       pendingAwake_.emplace_back(b);
     else if (object.ActiveInHierarchy())
@@ -370,6 +371,7 @@ void Engine::KeepAcrossLoads(GameObject& object) {
 
 void Engine::CompactBehaviours() {
   std::erase_if(behaviours_, [](const Ref<Behaviour>& r) { return !r; });
+  std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
 }
 
 // ---- finding -----------------------------------------------------------------
@@ -446,10 +448,11 @@ void Engine::PhysicsSteps() {
     physicsAccumulator_ -= step;
     time_.inPhysicsStep_ = true;
     const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      const Ref<Behaviour> r = behaviours_[i];
-      if (Behaviour* b = r.get(); b && b->started_ && b->IsActiveAndEnabled()) b->FixedUpdate();
-    }
+    // By index and without holding a reference: a call may add behaviours (the vector grows)
+    // or remove its own object (its memory stays until the end of the frame).
+    for (std::size_t i = 0; i < count; ++i)
+      if (Behaviour* b = behaviours_[i].get(); b && b->started_ && b->IsActiveAndEnabled())
+        b->FixedUpdate();
     contacts_.clear();
     physics_->Step(static_cast<float>(step), contacts_);
     const auto events = std::move(contacts_);
@@ -492,10 +495,9 @@ void Engine::Dispatch(const ContactEvent& e) {
 
 void Engine::CallUpdates() {
   const std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Ref<Behaviour> r = behaviours_[i];
-    if (Behaviour* b = r.get(); b && b->started_ && b->IsActiveAndEnabled()) b->Update();
-  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (Behaviour* b = behaviours_[i].get(); b && b->started_ && b->IsActiveAndEnabled())
+      b->Update();
 }
 
 }  // namespace qv

@@ -37,6 +37,7 @@
 
 namespace qv {
 
+class Animator;
 class AudioBackend;
 class ScreenCapture;
 
@@ -113,6 +114,9 @@ class Engine {
   }
   /// The first active camera.
   Camera* MainCamera() const;
+  /// Every animator made, in creation order (some may be gone or hidden): the animators run
+  /// every frame, and finding them among all behaviours each time costs more than running them.
+  const std::vector<Ref<Animator>>& Animators() const { return animators_; }
 
   // ---- templates
   const Template& AddTemplate(Template recipe);
@@ -198,6 +202,7 @@ class Engine {
   int building_ = 0;
   double physicsAccumulator_ = 0;
   std::vector<Ref<Behaviour>> behaviours_;  // in creation order
+  std::vector<Ref<Animator>> animators_;    // the same, of the animators only
   std::vector<Ref<Behaviour>> pendingAwake_;
   std::vector<Ref<GameObject>> pendingBodies_;  // given a body or collider in the current build
   std::vector<Ref<Behaviour>> pendingStarts_;

@@ -47,12 +47,6 @@ PairKey Key(b2Fixture* a, b2Fixture* b) {
   return a < b ? PairKey{a, b} : PairKey{b, a};
 }
 
-struct PairHash {
-  std::size_t operator()(const PairKey& k) const {
-    return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
-  }
-};
-
 // Calls `fn(fixture)` for every fixture whose broad-phase box overlaps `box`.
 template <class Fn>
 void Query(b2World& world, const b2AABB& box, Fn fn) {
@@ -428,10 +422,29 @@ void Physics::Step(float dt, std::vector<ContactEvent>& out) {
 }
 
 void Physics::TriggerPass(std::vector<ContactEvent>& out) {
-  std::vector<std::pair<b2Fixture*, b2Fixture*>> found;  // trigger first, in discovery order
-  std::unordered_set<PairKey, PairHash> now;
-  auto note = [&](b2Fixture* trigger, b2Fixture* other) {
-    if (now.insert(Key(trigger, other)).second) found.emplace_back(trigger, other);
+  // Kept between steps so that a step allocates nothing: the pairs found, trigger first, in
+  // discovery order; of each, whether it is known to overlap at the step's end.
+  auto& found = scratch_.found;
+  auto& overlapping = scratch_.overlapping;
+  auto& now = scratch_.now;
+  found.clear();
+  overlapping.clear();
+  now.clear();
+  auto note = [&](b2Fixture* trigger, b2Fixture* other, bool overlaps) {
+    if (now.insert(Key(trigger, other)).second) {
+      found.emplace_back(trigger, other);
+      overlapping.push_back(overlaps);
+    }
+  };
+  // The shape's own box, a hair larger than the margin within which Box2D counts an overlap:
+  // two shapes whose boxes are apart cannot overlap, and the box test is far cheaper.
+  auto tightBox = [](const b2Fixture* f) {
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    const b2Vec2 margin(1e-4f, 1e-4f);
+    box.lowerBound -= margin;
+    box.upperBound += margin;
+    return box;
   };
 
   // Overlaps at the end of the step, for every pair of bodies.
@@ -440,11 +453,13 @@ void Physics::TriggerPass(std::vector<ContactEvent>& out) {
     if (!body->IsEnabled()) continue;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
       if (!f->IsSensor()) continue;
-      Query(*world_, f->GetAABB(0), [&](b2Fixture* g) {
-        if (g->GetBody() == body) return;
+      // Whatever overlaps the shape has its broad-phase box over the shape's own box.
+      const b2AABB box = tightBox(f);
+      Query(*world_, box, [&](b2Fixture* g) {
+        if (g->GetBody() == body || !b2TestOverlap(box, tightBox(g))) return;
         if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
                           g->GetBody()->GetTransform()))
-          note(f, g);
+          note(f, g, true);
       });
     }
   }
@@ -475,7 +490,7 @@ void Physics::TriggerPass(std::vector<ContactEvent>& out) {
         in.transformB = from;
         in.translationB = move;
         b2ShapeCastOutput res;
-        if (b2ShapeCast(&res, &in)) note(g, f);
+        if (b2ShapeCast(&res, &in)) note(g, f, false);
       });
     }
   }
@@ -496,10 +511,11 @@ void Physics::TriggerPass(std::vector<ContactEvent>& out) {
   }
   // A bullet that only passed through is not inside any more; the next contact is a new one.
   triggerPairs_.clear();
-  for (const auto& [trigger, other] : found) {
-    const b2Transform& ta = trigger->GetBody()->GetTransform();
-    const b2Transform& tb = other->GetBody()->GetTransform();
-    if (b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0, ta, tb))
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const auto [trigger, other] = found[i];
+    if (overlapping[i] ||
+        b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0,
+                      trigger->GetBody()->GetTransform(), other->GetBody()->GetTransform()))
       triggerPairs_.insert(Key(trigger, other));
   }
 }

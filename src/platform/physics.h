@@ -12,7 +12,7 @@
 // and bodies flagged as bullets are swept so that they never cross a small trigger unreported.
 
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -174,7 +174,18 @@ class Physics {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
   std::vector<GameObject*> objects_;  // objects with a body, in creation order
-  std::set<std::pair<b2Fixture*, b2Fixture*>> triggerPairs_;
+  struct PairHash {
+    std::size_t operator()(const std::pair<b2Fixture*, b2Fixture*>& k) const {
+      return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
+    }
+  };
+  using PairSet = std::unordered_set<std::pair<b2Fixture*, b2Fixture*>, PairHash>;
+  PairSet triggerPairs_;
+  struct Scratch {
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> found;
+    std::vector<bool> overlapping;
+    PairSet now;
+  } scratch_;
   std::vector<std::pair<b2Body*, Vec2>> bulletStarts_;
 };
 
