@@ -23,6 +23,10 @@
 #include "tools/monkey.h"
 #include "tools/rate.h"
 
+#ifndef QUORVIN_VERSION
+#define QUORVIN_VERSION "unknown"
+#endif
+
 namespace qv::tool {
 namespace {
 
@@ -175,7 +179,10 @@ nlohmann::ordered_json Dump(const std::filesystem::path& file, float aspectW, fl
                                  {"position", Vec(o->Position())},
                                  {"rotation", o->Rotation()},
                                  {"scale", Vec(o->LocalScale())}};
-    if (const Zombie* z = o->Get<Zombie>()) {
+    const LevelKind* kind = FindKind(l.kinds, p.kind);
+    const Zombie* z =
+        kind && kind->counts == LevelKind::Counts::Zombie ? o->Get<Zombie>() : nullptr;
+    if (z) {
       entry["speed"] = z->Speed();
       entry["range"] = z->Range();
       entry["life"] = z->Life();
@@ -365,7 +372,9 @@ constexpr const char* kUsage =
     "                          [--seconds S]\n"
     "       quorvin-level solve FILE [--step DEG]\n"
     "       quorvin-level rate FILE [--attempts N] [--seed S]\n"
-    "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n";
+    "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n"
+
+    "       quorvin-level --version\n";
 
 // A finite number above 0 and at most `most`: "inf", "nan" and absurd sizes are refused.
 std::optional<float> PositiveNumber(std::string_view text, float most) {
@@ -489,6 +498,10 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 2;
   }
   const std::string& command = args[0];
+  if (command == "--version" && args.size() == 1) {
+    out << "quorvin-level " << QUORVIN_VERSION << "\n";
+    return 0;
+  }
   if (command == "check") {
     if (args.size() < 2) {
       err << kUsage;

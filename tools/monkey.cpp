@@ -30,6 +30,7 @@
 #include "shooting/cross_hair.h"
 
 // Present when the program runs under a sanitizer: called just before it ends the process.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer runtime's own name.
 extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 namespace qv::tool {

@@ -7,7 +7,7 @@
 namespace qv {
 
 void Girl::OnTriggerEnter(GameObject& other) {
-  if (other.CompareTag("Bullet") || other.CompareTag("box") || other.CompareTag("Explosion")) Die();
+  if (IsDeadly(other)) Die();
 }
 
 void Girl::Die() {

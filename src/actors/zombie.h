@@ -27,6 +27,8 @@ class Zombie : public Behaviour, public ZombieSettings {
   Vec3 minPos;
   std::vector<Vec3> path;
   int currentPoint = 0;
+  /// The scale it walks at (mirrored in x walking right); its template's own.
+  float walkScale = 1;
 
   int Life() const { return _life; }
   void Life(int value) override { _life = value; }

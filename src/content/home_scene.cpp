@@ -12,6 +12,7 @@
 #include "flow/level_selector.h"
 #include "flow/tutorial.h"
 #include "level/level_load.h"
+#include "level/play_field.h"
 #include "platform/sprite.h"
 #include "services/ads_control.h"
 #include "services/face_book_manager.h"
@@ -291,7 +292,7 @@ int CountShippedLevels(const Engine& engine) {
 
 void RegisterHomeScene(Engine& engine, const HomeLinks& links) {
   engine.RegisterScene("Home", [links](Engine& e) {
-    e.CreateObject("Main Camera").Add<Camera>().halfHeight = 5;
+    e.CreateObject("Main Camera").Add<Camera>().halfHeight = kFieldHalfHeight;
     GameObject& bg = e.CreateObject("Background");
     auto& bs = bg.Add<Sprite>();
     bs.picture = "bg_home.svg";

@@ -112,9 +112,9 @@ void UIManager::Update() {
   }
   const LevelLoad* level = BuiltLevel();
   if (!level) return;
-  // Loss by ammunition: the counter can be lowered past 0 (a platform broken by the last
-  // bullet), so anything not above 0 is out. A blast still on the field can yet kill: the
-  // exploding last bullet is removed a step before its explosion reaches the last zombie.
+  // Loss by ammunition: nothing queued and nothing in flight (see _bulletTotal), and anything
+  // not above 0 is out. A blast still on the field can yet kill: the exploding last bullet is
+  // removed a step before its explosion reaches the last zombie.
   if (level->_zombieTotal >= 1 && level->_bulletTotal <= 0 && !isGameOver &&
       GetEngine().FindWithTag("Explosion").empty()) {
     isGameOver = true;

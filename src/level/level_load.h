@@ -10,9 +10,14 @@
 
 #include "level/in_level_interface.h"
 #include "level/level_file.h"
+#include "level/level_kind.h"
 #include "level/owned_value.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
+
+namespace pugi {
+class xml_node;
+}
 
 namespace qv {
 
@@ -26,25 +31,15 @@ class LevelLoad : public Behaviour {
   int heighSize = 27;
   float widthOffset = 0;
   float heighOffset = 0;
-  const Template* platform = nullptr;
   float originalX = 0;
   float originalY = 0;
   Ref<GameObject> verticalWall1;
   Ref<GameObject> verticalWall2;
   Ref<GameObject> _player;
-  const Template* _zombie = nullptr;
-  const Template* _box1 = nullptr;
-  const Template* _box2 = nullptr;
-  const Template* _box3 = nullptr;
-  const Template* _box5 = nullptr;
-  const Template* _box7 = nullptr;
-  const Template* _box4 = nullptr;
-  const Template* _platform3 = nullptr;
-  const Template* _box6 = nullptr;
-  const Template* _girl = nullptr;
-  const Template* _goalLock = nullptr;
-  const Template* _key = nullptr;
-  const Template* _circle = nullptr;
+  /// The table of kinds: for each kind word of the level file, what it places and how, with
+  /// the template it copies (`platform`, `_zombie`, `_box1` … `_box7`, `_platform3`, `_girl`,
+  /// `_goalLock`, `_key`, `_circle`). Scene data, set by the scene's builder.
+  std::vector<LevelKind> kinds;
   /// The in-level interface (UIManager), whose ammunition queue the builder fills.
   Ref<InLevelInterface> _uiManager;
 
@@ -104,9 +99,34 @@ class LevelLoad : public Behaviour {
   std::string mapProblem;
 
  private:
-  bool Fail(int line, const std::string& message);
+  /// The modifiers of one "properties" element, cleared at its start.
+  struct Modifiers {
+    float angle = 0;
+    int speed = 0;
+    int life = 0;
+    int range = 0;
+    bool faceRight = false;
+    bool faceLeft = false;
+  };
+
+  // The steps of the build, each false when it stopped at a failure.
+  void MapCanvas();
+  bool ReadTileSet(const pugi::xml_node& tileset);
+  bool ReadWalls(const pugi::xml_node& group);
+  bool ReadElements(const pugi::xml_node& group);
+  bool ReadObject(const pugi::xml_node& object);
+  bool ReadProperty(const pugi::xml_node& property, Vec2 anchor, Modifiers& modifiers);
+  bool ReadModifier(const pugi::xml_node& property, std::string_view name, std::string_view value,
+                    Modifiers& modifiers);
+  bool Place(const LevelKind& kind, Vec2 anchor, const Modifiers& modifiers, int line);
+  bool PlaceCopy(const LevelKind& kind, Vec3 at, const Modifiers& modifiers, int line);
+  void Face(GameObject& figure, const LevelKind& kind, const Modifiers& modifiers) const;
   void Turn(GameObject& copy, float angle);
-  GameObject* Copy(const Template* recipe, const char* kind, Vec3 at);
+
+  bool Fail(int line, const std::string& message);
+  int LineOf(const pugi::xml_node& node) const;
+
+  std::string_view mapText_;  // the text being built, for the lines of its errors
 };
 
 /// How many levels ship (Level1 … LevelN), from the list the build made.

@@ -243,7 +243,10 @@ bool IsTemporaryName(std::string_view name) {
     name.remove_prefix(digits);
     return digits > 0;
   };
-  return number() && number() && name.empty();
+  // Two numbers in a row: the process, then the count.
+  const bool process = number();
+  const bool count = number();
+  return process && count && name.empty();
 }
 
 // Holds an exclusive lock on `fd` for as long as it lives. Without a lock file, or on a file

@@ -13,7 +13,7 @@ void Say(std::string* why, std::string text) {
 }
 
 std::string Size(std::size_t bytes) {
-  constexpr std::size_t kMega = 1024 * 1024;
+  constexpr std::size_t kMega = std::size_t{1024} * 1024;
   return bytes % kMega == 0 ? std::to_string(bytes / kMega) + " MB"
                             : std::to_string(bytes) + " bytes";
 }

@@ -17,7 +17,7 @@
 namespace qv::resources {
 
 /// No shipped text is larger; a longer one is refused rather than read into memory.
-inline constexpr std::size_t kTextLimit = 4 * 1024 * 1024;
+inline constexpr std::size_t kTextLimit = std::size_t{4} * 1024 * 1024;
 
 /// Whether `relative` names a file inside its folder: not empty, not absolute, no "..", no
 /// backslash and no NUL.

@@ -53,8 +53,7 @@ void CrossHair::Aim(const Camera& camera) {
   Object().SetPosition({world.x, world.y, 0});
   if (!_player || !_player->shootArm) return;
   _direction = Object().Position().xy() - _player->shootArm->Position().xy();
-  const float angle = std::atan2(_direction.y, _direction.x) * 180.0f / 3.1415927f;
-  _player->RotateArm(angle);
+  _player->RotateArm(AngleOf(_direction));
 }
 
 void CrossHair::Fire(InLevelInterface& ui) {
@@ -80,8 +79,8 @@ void CrossHair::Fire(InLevelInterface& ui) {
       break;
     case InLevelInterface::UIBullet::BULLET2:
       spawned += Spawn(bullet1Obj, "bullet1Obj", at, n);
-      spawned += Spawn(bullet1Obj, "bullet1Obj", at, Rotate(n, -8));
-      spawned += Spawn(bullet2Obj, "bullet2Obj", at, Rotate(n, 8));
+      spawned += Spawn(bullet1Obj, "bullet1Obj", at, Rotate(n, -fanAngle));
+      spawned += Spawn(bullet2Obj, "bullet2Obj", at, Rotate(n, fanAngle));
       break;
     case InLevelInterface::UIBullet::BULLET3:
       spawned += Spawn(bullet3Obj, "bullet3Obj", at, n);

@@ -21,6 +21,8 @@ class CrossHair : public Behaviour {
   const Template* bullet2Obj = nullptr;  // the fan's third
   const Template* bullet3Obj = nullptr;
   const Template* bullet4Obj = nullptr;
+  /// Degrees between the fan's middle bullet and each of the other two (BULLET2).
+  float fanAngle = 0;
   /// A press began off the buttons and has not led to a shot yet.
   bool isDown = false;
   /// The level intro holds aiming and firing off until it is over.

@@ -181,7 +181,8 @@ TEST(StandIn, CoversEverythingTakesEveryTapAndHoldsTheGameUntilClosed) {
 TEST(StandIn, HidesTheGameCompletelyAsDrawn) {
   StandIn s({.loads = Loads::AtOnce});
   Engine& e = s.h.GetEngine();
-  auto screen = OffscreenScreen::Create(320, 180, e.GetLog());
+  // A 4:3 screen: the spare room beside the 16:9 layout is covered too.
+  auto screen = OffscreenScreen::Create(320, 240, e.GetLog());
   ASSERT_TRUE(screen);
   screen->Attach(e);
   const std::unique_ptr<Interstitial> ad = s.Create();

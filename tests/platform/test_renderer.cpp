@@ -274,6 +274,38 @@ TEST_F(Screen, ABackdropAsLargeAsTheScreenLandsWhereAStretchedPictureWould) {
   EXPECT_EQ(screen->GetRenderer().GetStats().rasterised, 1);
 }
 
+// Only the part of a backdrop that the screen shows is rasterised, a band of rows at a time:
+// the parts must meet exactly where the whole picture would be.
+TEST(Backdrop, IsCutToTheScreenAndRasterisedInBandsThatMeetExactly) {
+  LogCapture logs;
+  Log log;
+  log.SetSink(logs.Sink());
+  RendererOptions options;
+  options.artFolder = QUORVIN_TEST_DATA;
+  // 300 wide and 600 high; the picture 600 square, so its left half's right half shows:
+  // red and green meet at column 150, and the top and the bottom halves at row 300.
+  auto screen = OffscreenScreen::Create(300, 600, log, options);
+  ASSERT_TRUE(screen);
+  DrawList list;
+  list.commands = {Quadrants({150, 300}, {600, 600})};
+  screen->GetRenderer().Draw(list);
+  const std::optional<RgbImage> frame = screen->ReadFrame();
+  ASSERT_TRUE(frame);
+  for (int row : {0, 255, 256, 299}) {
+    EXPECT_TRUE(Near(At(*frame, 149, row), kRed)) << "row " << row;
+    EXPECT_TRUE(Near(At(*frame, 150, row), kGreen)) << "row " << row;
+  }
+  for (int row : {300, 511, 512, 599}) {
+    EXPECT_TRUE(Near(At(*frame, 149, row), kBlue)) << "row " << row;
+    EXPECT_TRUE(Near(At(*frame, 150, row), kWhite)) << "row " << row;
+  }
+  EXPECT_TRUE(Near(At(*frame, 0, 0), kRed));
+  EXPECT_TRUE(Near(At(*frame, 299, 599), kWhite));
+  const RendererStats stats = screen->GetRenderer().GetStats();
+  EXPECT_EQ(stats.rasterised, 1);
+  EXPECT_TRUE(logs.errors.empty());
+}
+
 // An opaque backdrop over the whole screen is drawn without clearing first; one that leaves a
 // strip open must not let the last frame show through it.
 TEST_F(Screen, WhatABackdropLeavesOpenIsClearedEveryFrame) {

@@ -245,12 +245,13 @@ void DressedField(Engine& e) {
   Block(e, "wall left", {-halfWidth - 0.5f, 0}, {1, 12});
   Block(e, "wall right", {halfWidth + 0.5f, 0}, {1, 12});
   const content::LevelTemplates t = content::RegisterLevelTemplates(e);
-  e.Instantiate(*t.platform, {-2, 1, 0}, 0);
-  e.Instantiate(*t.platform, {3, -1, 0}, 30);
-  e.Instantiate(*t.platform3, {-1, -2.5f, 0}, 0);
-  e.Instantiate(*t.circle, {4, 3, 0}, 0);
-  e.Instantiate(*t.goalLock, {1, 0, 0}, 0);
-  for (int i = 1; i <= 7; ++i) e.Instantiate(*t.boxes[i], {-4.0f + 1.6f * i, -3, 0}, 0);
+  e.Instantiate(*t.Of("platform"), {-2, 1, 0}, 0);
+  e.Instantiate(*t.Of("platform"), {3, -1, 0}, 30);
+  e.Instantiate(*t.Of("platform3"), {-1, -2.5f, 0}, 0);
+  e.Instantiate(*t.Of("circle1"), {4, 3, 0}, 0);
+  e.Instantiate(*t.Of("lock"), {1, 0, 0}, 0);
+  for (int i = 1; i <= 7; ++i)
+    e.Instantiate(*t.Of("box" + std::to_string(i)), {-4.0f + 1.6f * i, -3, 0}, 0);
 }
 
 class EveryShot : public ::testing::TestWithParam<Entry> {};

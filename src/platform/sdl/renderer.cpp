@@ -5,7 +5,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <list>
 #include <set>
 #include <string>
@@ -108,6 +112,104 @@ std::size_t TextureBytes(int w, int h) {
   return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
 }
 
+// Cutting a part out of an SVG picture, by narrowing its root element's view box: the
+// rasteriser then draws only that part, at the same scale as the whole.
+namespace svg {
+
+struct Attribute {
+  std::size_t at = 0, length = 0;  // the value's place in the text, between the quotes
+};
+
+struct Root {
+  float box[4] = {};  // the view box: x, y, width, height
+  float width = 0;    // the picture's size in pixels
+  float height = 0;
+  Attribute viewBox, widthAt, heightAt;
+};
+
+std::optional<Attribute> Find(std::string_view text, std::size_t from, std::size_t to,
+                              std::string_view name) {
+  for (std::size_t i = from; (i = text.find(name, i)) != std::string_view::npos && i < to; ++i) {
+    if (i == 0 || !std::isspace(static_cast<unsigned char>(text[i - 1]))) continue;
+    std::size_t j = i + name.size();
+    if (text.substr(j, 2) != "=\"") continue;
+    j += 2;
+    const std::size_t end = text.find('"', j);
+    if (end == std::string_view::npos || end > to) return std::nullopt;
+    return Attribute{j, end - j};
+  }
+  return std::nullopt;
+}
+
+// Numbers in an attribute value, all of which must be plain numbers (or pixels).
+bool Numbers(std::string_view value, float* out, int count) {
+  std::string copy(value);
+  const char* at = copy.c_str();
+  for (int i = 0; i < count; ++i) {
+    char* end = nullptr;
+    out[i] = std::strtof(at, &end);
+    if (end == at || !std::isfinite(out[i])) return false;
+    at = end;
+    if (std::string_view(at).starts_with("px")) at += 2;
+    while (*at == ' ' || *at == ',') ++at;
+  }
+  return *at == '\0';
+}
+
+// The root element's view box and size; nothing when it has not all three in plain numbers,
+// or says how to fit its view box (then cutting would not keep the scale).
+std::optional<Root> ParseRoot(std::string_view text) {
+  const std::size_t open = text.find("<svg");
+  if (open == std::string_view::npos) return std::nullopt;
+  const std::size_t close = text.find('>', open);
+  if (close == std::string_view::npos) return std::nullopt;
+  if (text.substr(open, close - open).find("preserveAspectRatio") != std::string_view::npos)
+    return std::nullopt;
+  Root r;
+  const auto box = Find(text, open, close, "viewBox");
+  const auto width = Find(text, open, close, "width");
+  const auto height = Find(text, open, close, "height");
+  if (!box || !width || !height) return std::nullopt;
+  r.viewBox = *box;
+  r.widthAt = *width;
+  r.heightAt = *height;
+  if (!Numbers(text.substr(box->at, box->length), r.box, 4) ||
+      !Numbers(text.substr(width->at, width->length), &r.width, 1) ||
+      !Numbers(text.substr(height->at, height->length), &r.height, 1))
+    return std::nullopt;
+  if (r.box[2] <= 0 || r.box[3] <= 0 || r.width <= 0 || r.height <= 0) return std::nullopt;
+  // The view box must fill the picture as it is (no letterboxing to cut around).
+  if (std::fabs(r.box[2] / r.box[3] - r.width / r.height) > 1e-3f * r.width / r.height)
+    return std::nullopt;
+  return r;
+}
+
+std::string Number(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.9g", v);
+  return buffer;
+}
+
+// The picture cut to the part `x`, `y`, `w`, `h` of its rasterisation at `scale` pixels to
+// each of its own.
+std::string Cut(const std::string& text, const Root& r, float scale, int x, int y, int w, int h) {
+  const double kx = r.box[2] / r.width, ky = r.box[3] / r.height;
+  const double ux = x / static_cast<double>(scale), uy = y / static_cast<double>(scale);
+  const double uw = w / static_cast<double>(scale), uh = h / static_cast<double>(scale);
+  std::vector<std::pair<Attribute, std::string>> edits = {
+      {r.viewBox, Number(r.box[0] + ux * kx) + ' ' + Number(r.box[1] + uy * ky) + ' ' +
+                      Number(uw * kx) + ' ' + Number(uh * ky)},
+      {r.widthAt, Number(uw)},
+      {r.heightAt, Number(uh)}};
+  std::sort(edits.begin(), edits.end(),
+            [](const auto& a, const auto& b) { return a.first.at > b.first.at; });
+  std::string out = text;
+  for (const auto& [where, value] : edits) out.replace(where.at, where.length, value);
+  return out;
+}
+
+}  // namespace svg
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -160,38 +262,6 @@ struct Renderer::Impl {
     return texture;
   }
 
-  // A picture as large as the screen is drawn every frame over most of it: it is kept in the
-  // screen's own pixel format and, where it has no transparency, drawn without blending, so
-  // that drawing it is a plain copy of rows.
-  TexturePtr MakeBackdrop(SDL_Surface* surface, bool& opaque) {
-    opaque = true;
-    for (int y = 0; y < surface->h && opaque; ++y) {
-      const auto* row = static_cast<const Uint32*>(surface->pixels) + y * (surface->pitch / 4);
-      for (int x = 0; x < surface->w; ++x) {
-        Uint8 r, g, b, a;
-        SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
-        if (a != 255) {
-          opaque = false;
-          break;
-        }
-      }
-    }
-    const Uint32 format = opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    TexturePtr texture(
-        SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h));
-    if (!texture) return texture;
-    void* pixels = nullptr;
-    int pitch = 0;
-    // Converted straight into the texture's memory: no second copy of a screen-sized picture.
-    if (SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
-    const int converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format,
-                                            surface->pixels, surface->pitch, format, pixels, pitch);
-    SDL_UnlockTexture(texture.get());
-    if (converted != 0) return nullptr;
-    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-    return texture;
-  }
-
   void PictureFailed(const std::string& name, const std::string& why) {
     if (brokenPictures.insert(name).second)
       log.Error("cannot draw the picture '" + name + "': " + why);
@@ -214,19 +284,9 @@ struct Renderer::Impl {
     return placeholder.get();
   }
 
-  // `exact`: rasterised at exactly `size` pixels (rounded), to be drawn one to one.
-  SDL_Texture* Picture(const std::string& name, Vec2 size, bool exact, bool* opaque = nullptr) {
-    if (opaque) *opaque = false;
-    if (brokenPictures.contains(name)) return nullptr;
-    const int w = exact ? ExactSize(size.x) : RasterSize(size.x);
-    const int h = exact ? ExactSize(size.y) : RasterSize(size.y);
-    std::string key = name;
-    key += (exact ? '=' : '\n') + std::to_string(w) + 'x' + std::to_string(h);
-    if (PictureTexture* cached = pictures.Find(key)) {
-      if (opaque) *opaque = cached->opaque;
-      return cached->texture.get();
-    }
-
+  // The picture's file, opened for reading; null after an error line when it is not an SVG
+  // file in the art folder.
+  SDL_RWops* OpenPicture(const std::string& name) {
     if (!resources::IsInside(name)) {
       PictureFailed(name, "the name is not a file in the art folder");
       return nullptr;
@@ -243,6 +303,17 @@ struct Renderer::Impl {
       PictureFailed(name, "not an SVG file");
       return nullptr;
     }
+    return in;
+  }
+
+  SDL_Texture* Picture(const std::string& name, Vec2 size) {
+    if (brokenPictures.contains(name)) return nullptr;
+    const int w = RasterSize(size.x), h = RasterSize(size.y);
+    std::string key = name;
+    key += '\n' + std::to_string(w) + 'x' + std::to_string(h);
+    if (PictureTexture* cached = pictures.Find(key)) return cached->texture.get();
+    SDL_RWops* in = OpenPicture(name);
+    if (!in) return nullptr;
     // The rasteriser keeps the picture's proportions inside w by h; drawing stretches it to
     // the box the command asks for.
     SurfacePtr surface(IMG_LoadSizedSVG_RW(in, w, h));
@@ -252,17 +323,13 @@ struct Renderer::Impl {
       return nullptr;
     }
     ++stats.rasterised;
-    bool solid = false;
-    TexturePtr texture = exact ? MakeBackdrop(surface.get(), solid)
-                               : MakeTexture(surface.get(), SDL_ScaleModeLinear);
+    TexturePtr texture = MakeTexture(surface.get(), SDL_ScaleModeLinear);
     if (!texture) {
       PictureFailed(name, std::string("cannot make its texture: ") + SDL_GetError());
       return nullptr;
     }
     const std::size_t bytes = TextureBytes(surface->w, surface->h);
-    if (opaque) *opaque = solid;
-    return pictures.Insert(std::move(key), PictureTexture{std::move(texture), solid}, bytes)
-        .texture.get();
+    return pictures.Insert(std::move(key), PictureTexture{std::move(texture)}, bytes).texture.get();
   }
 
   TTF_Font* Font(int pixels, bool bold) {
@@ -301,8 +368,6 @@ struct Renderer::Impl {
   }
 
   // A backdrop: unturned, unmirrored and reaching across the screen one way or the other.
-  // Scaling one that large every frame would cost more than the rest of the frame together, so
-  // it is rasterised at its exact size and drawn one to one.
   static bool IsBackdrop(const DrawPicture& p, int width, int height) {
     return Drawable(p.size) && std::isfinite(p.center.x) && std::isfinite(p.center.y) &&
            p.rotation == 0 && !p.flipX && !p.flipY && p.size.x <= kMaxRaster &&
@@ -310,15 +375,159 @@ struct Renderer::Impl {
            (p.size.x >= static_cast<float>(width) || p.size.y >= static_cast<float>(height));
   }
 
-  // Where a backdrop's texture lands: centred on the same pixel as a stretched picture would
-  // be (the rasteriser keeps the picture's proportions inside its box).
-  static SDL_Rect BackdropRect(const DrawPicture& p, SDL_Texture* texture, int height) {
-    int w = 0, h = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-    return {static_cast<int>(std::lround(p.center.x - static_cast<float>(w) * 0.5f)),
-            static_cast<int>(std::lround(static_cast<float>(height) - p.center.y -
-                                         static_cast<float>(h) * 0.5f)),
-            w, h};
+  // The part of a backdrop that the screen shows, ready to copy.
+  struct Shown {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect at{};  // on the screen, from the top-left
+    bool opaque = false;
+  };
+
+  // A backdrop is drawn every frame over most of the screen, so scaling it each time would cost
+  // more than the rest of the frame. Only the part the screen shows is rasterised, at exactly
+  // the size it is drawn, into a texture of the screen's pixel format that is copied one to one,
+  // and without blending when it has no see-through pixel. It is rasterised a band of rows at a
+  // time: a whole screen-sized rasterisation beside its texture would double what it takes.
+  // The part shown is in the cache key, so a backdrop that moved is rasterised afresh.
+  std::optional<Shown> Backdrop(const DrawPicture& p, int width, int height) {
+    if (brokenPictures.contains(p.picture)) return std::nullopt;
+    const int w = ExactSize(p.size.x), h = ExactSize(p.size.y);
+    const SDL_Rect box{static_cast<int>(std::lround(p.center.x - static_cast<float>(w) * 0.5f)),
+                       static_cast<int>(std::lround(static_cast<float>(height) - p.center.y -
+                                                    static_cast<float>(h) * 0.5f)),
+                       w, h};
+    const SDL_Rect screen{0, 0, width, height};
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&box, &screen, &shown)) return Shown{};  // nothing of it to draw
+    std::string key = p.picture;
+    key += '=' + std::to_string(w) + 'x' + std::to_string(h) + '@' +
+           std::to_string(shown.x - box.x) + ',' + std::to_string(shown.y - box.y) + ' ' +
+           std::to_string(shown.w) + 'x' + std::to_string(shown.h);
+    if (PictureTexture* cached = pictures.Find(key))
+      return Shown{cached->texture.get(), shown, cached->opaque};
+
+    SDL_RWops* in = OpenPicture(p.picture);
+    if (!in) return std::nullopt;
+    std::size_t length = 0;
+    void* data = SDL_LoadFile_RW(in, &length, 1);
+    if (!data) {
+      PictureFailed(p.picture, std::string("cannot read it: ") + SDL_GetError());
+      return std::nullopt;
+    }
+    const std::string text(static_cast<const char*>(data), length);
+    SDL_free(data);
+    const SDL_Rect part{shown.x - box.x, shown.y - box.y, shown.w, shown.h};
+    bool opaque = true;
+    TexturePtr texture = RasteriseBackdrop(text, w, h, part, opaque);
+    if (!texture) {
+      PictureFailed(p.picture, std::string("not a readable SVG file: ") + IMG_GetError());
+      return std::nullopt;
+    }
+    ++stats.rasterised;
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+    SDL_Texture* made = pictures
+                            .Insert(std::move(key), PictureTexture{std::move(texture), opaque},
+                                    TextureBytes(shown.w, shown.h))
+                            .texture.get();
+    return Shown{made, shown, opaque};
+  }
+
+  // `part` of the picture rasterised `w` by `h` (its proportions kept, centred), into a new
+  // texture; `opaque` tells whether every pixel of it is.
+  TexturePtr RasteriseBackdrop(const std::string& text, int w, int h, const SDL_Rect& part,
+                               bool& opaque) {
+    const std::optional<svg::Root> root = svg::ParseRoot(text);
+    // Where the rasterisation lies in the w by h box, and at what scale.
+    const float scale =
+        root ? std::min(static_cast<float>(w) / root->width, static_cast<float>(h) / root->height)
+             : 0;
+    const int fullW = root ? static_cast<int>(std::ceil(root->width * scale)) : w;
+    const int fullH = root ? static_cast<int>(std::ceil(root->height * scale)) : h;
+    const int offsetX = (w - fullW) / 2, offsetY = (h - fullH) / 2;
+    constexpr int kBandRows = 256;
+    // An opaque picture goes into a texture without alpha; one see-through pixel starts it
+    // again with alpha.
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+      TexturePtr texture(
+          SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STREAMING, part.w, part.h));
+      if (!texture) return nullptr;
+      opaque = format == SDL_PIXELFORMAT_RGB888;
+      bool again = false;
+      // Without a root that can be cut, the whole picture is rasterised once.
+      const int bandRows = root ? kBandRows : part.h;
+      for (int row = 0; row < part.h && !again; row += bandRows) {
+        const SDL_Rect band{part.x, part.y + row, part.w, std::min(bandRows, part.h - row)};
+        // The band in the rasterisation's own pixels, and what of it the rasterisation covers.
+        const SDL_Rect wanted{band.x - offsetX, band.y - offsetY, band.w, band.h};
+        const SDL_Rect full{0, 0, fullW, fullH};
+        SDL_Rect covered{};
+        const bool any = SDL_IntersectRect(&wanted, &full, &covered);
+        if (!any || covered.w != band.w || covered.h != band.h) {
+          if (format == SDL_PIXELFORMAT_RGB888) {
+            again = true;  // the box is not covered: its edges show through
+            break;
+          }
+        }
+        SurfacePtr surface;
+        int fromX = 0, fromY = 0;  // where `covered` starts in the surface
+        if (any) {
+          SDL_RWops* rw = nullptr;
+          std::string cut;
+          if (root) {
+            cut = svg::Cut(text, *root, scale, covered.x, covered.y, covered.w, covered.h);
+            rw = SDL_RWFromConstMem(cut.data(), static_cast<int>(cut.size()));
+            surface.reset(rw ? IMG_LoadSizedSVG_RW(rw, covered.w, covered.h) : nullptr);
+          } else {
+            rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+            surface.reset(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
+            fromX = covered.x;
+            fromY = covered.y;
+          }
+          if (rw) SDL_RWclose(rw);
+          if (!surface || surface->w < fromX + covered.w || surface->h < fromY + covered.h)
+            return nullptr;
+        }
+        // The band's rows of the texture: transparent where the picture does not reach.
+        const SDL_Rect rows{0, row, band.w, band.h};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture.get(), &rows, &pixels, &pitch) != 0) return nullptr;
+        for (int y = 0; y < band.h; ++y)
+          std::memset(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, 0,
+                      static_cast<std::size_t>(band.w) * 4);
+        bool ok = true;
+        if (any) {
+          const auto* from = static_cast<const Uint8*>(surface->pixels) +
+                             static_cast<std::ptrdiff_t>(fromY) * surface->pitch + fromX * 4;
+          auto* to = static_cast<Uint8*>(pixels) +
+                     static_cast<std::ptrdiff_t>(covered.y - wanted.y) * pitch +
+                     (covered.x - wanted.x) * 4;
+          for (int y = 0; y < covered.h && opaque; ++y) {
+            const auto* line = reinterpret_cast<const Uint32*>(
+                from + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < covered.w; ++x) {
+              Uint8 r, g, b, a;
+              SDL_GetRGBA(line[x], surface->format, &r, &g, &b, &a);
+              if (a != 255) {
+                opaque = false;
+                break;
+              }
+            }
+          }
+          if (format == SDL_PIXELFORMAT_RGB888 && !opaque) {
+            again = true;
+          } else {
+            ok = SDL_ConvertPixels(covered.w, covered.h, surface->format->format, from,
+                                   surface->pitch, format, to, pitch) == 0;
+          }
+        }
+        SDL_UnlockTexture(texture.get());
+        if (!ok) return nullptr;
+      }
+      if (again) continue;
+      SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      return texture;
+    }
+    return nullptr;
   }
 
   // True when the list starts with an opaque backdrop over the whole screen: then clearing the
@@ -326,27 +535,26 @@ struct Renderer::Impl {
   bool CoveredByFirst(const DrawList& list, int width, int height) {
     const auto* p = list.commands.empty() ? nullptr : std::get_if<DrawPicture>(&list.commands[0]);
     if (!p || !IsBackdrop(*p, width, height) || p->tint != Color{}) return false;
-    bool opaque = false;
-    SDL_Texture* texture = Picture(p->picture, p->size, true, &opaque);
-    if (!texture || !opaque) return false;
-    const SDL_Rect at = BackdropRect(*p, texture, height);
-    return at.x <= 0 && at.y <= 0 && at.x + at.w >= width && at.y + at.h >= height;
+    const std::optional<Shown> shown = Backdrop(*p, width, height);
+    return shown && shown->texture && shown->opaque && shown->at.x == 0 && shown->at.y == 0 &&
+           shown->at.w == width && shown->at.h == height;
   }
 
   void Paint(const DrawPicture& p, int width, int height) {
     if (!Drawable(p.size) || !std::isfinite(p.center.x) || !std::isfinite(p.center.y)) return;
-    const bool backdrop = IsBackdrop(p, width, height);
-    bool opaque = false;
-    SDL_Texture* texture = Picture(p.picture, p.size, backdrop, &opaque);
-    if (backdrop && texture) {
-      SDL_SetTextureBlendMode(texture,
-                              opaque && p.tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetTextureColorMod(texture, p.tint.r, p.tint.g, p.tint.b);
-      SDL_SetTextureAlphaMod(texture, p.tint.a);
-      const SDL_Rect at = BackdropRect(p, texture, height);
-      SDL_RenderCopy(sdl, texture, nullptr, &at);
-      return;
+    if (IsBackdrop(p, width, height)) {
+      if (const std::optional<Shown> shown = Backdrop(p, width, height)) {
+        if (!shown->texture) return;  // wholly off the screen
+        SDL_SetTextureBlendMode(shown->texture, shown->opaque && p.tint.a == 255
+                                                    ? SDL_BLENDMODE_NONE
+                                                    : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(shown->texture, p.tint.r, p.tint.g, p.tint.b);
+        SDL_SetTextureAlphaMod(shown->texture, p.tint.a);
+        SDL_RenderCopy(sdl, shown->texture, nullptr, &shown->at);
+        return;
+      }
     }
+    SDL_Texture* texture = Picture(p.picture, p.size);
     const bool standIn = texture == nullptr;
     if (standIn) texture = Placeholder();
     if (!texture) return;

@@ -33,13 +33,11 @@ WindowSession::~WindowSession() {
 }
 
 bool WindowSession::Open() {
-  // One touch is one pointer: no mouse events made up from touches, and no touches from the mouse.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // Android's back key and the browser's back arrive as a key; Escape is the desktop's.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    engine_.GetLog().Error(std::string("cannot start the video system: ") + SDL_GetError());
+  if (const std::optional<std::string> problem = Desktop::StartVideo()) {
+    engine_.GetLog().Error(*problem);
+    SDL_Quit();
     return false;
   }
   sdlStarted_ = true;
@@ -50,9 +48,21 @@ bool WindowSession::Open() {
     engine_.GetLog().Error(std::string("cannot open the window: ") + SDL_GetError());
     return false;
   }
+  // The software renderer draws into the window's own framebuffer. Unless told so, SDL first
+  // opens a hidden OpenGL window to ask whether the framebuffer could be a texture instead,
+  // which loads the whole OpenGL driver (tens of megabytes, tens of milliseconds) for nothing.
+  const auto softwareFramebuffer = [] {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  };
+  if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+      driver && SDL_strcasecmp(driver, "software") == 0)
+    softwareFramebuffer();
   sdlRenderer_ =
       SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdlRenderer_) {
+    softwareFramebuffer();
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!sdlRenderer_) {
     engine_.GetLog().Error(std::string("cannot draw to the window: ") + SDL_GetError());
     return false;
