@@ -100,13 +100,6 @@ std::vector<Target> Tappable(const Engine& e) {
   return out;
 }
 
-// The system's Back (a phone's back key, the browser's history back). THE GAME HAS NO BACK
-// ACTION YET: once the engine has one, deliver it here and return true. Until then the event
-// only lets a frame pass and is not counted.
-bool PressBack(Engine& /*engine*/) {
-  return false;
-}
-
 enum class Kind { TapButton, Shoot, Tap, QuickTap, Drag, Wait, Back };
 
 class Monkey {
@@ -278,8 +271,11 @@ class Monkey {
         Frames(Between(20, 300));
         return;
       case Kind::Back:
-        if (PressBack(E())) ++report_.backs;
-        Frames(1);
+        // The phone's back key, the browser's back, Escape: the game answers it in the next
+        // frame (closes what is on top, pauses, goes home).
+        E().PressBack();
+        ++report_.backs;
+        Frames(Between(1, 3));
         return;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
-// The monkey: random presses, drags, releases and taps on the buttons shown, driven through the
-// real "Home" and "Game" scenes headless, with the desktop stand-ins of the outside services.
+// The monkey: random presses, drags, releases, taps on the buttons shown and Back, driven
+// through the real "Home" and "Game" scenes headless, with the desktop stand-ins of the outside
+// services.
 // It stops at the first fault it sees: an object at a place that is not a number, or an attempt
 // with no shots left and no bullet flying that shows no result within 10 s of game time. A crash
 // or a sanitizer report ends the process with a line naming the event.
