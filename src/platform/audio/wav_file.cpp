@@ -28,14 +28,14 @@ std::optional<AudioClip> LoadWav(const std::filesystem::path& file, std::string 
     return fail(SDL_GetError());
   std::vector<Uint8> bytes(static_cast<std::size_t>(length) *
                            static_cast<std::size_t>(cvt.len_mult));
-  std::memcpy(bytes.data(), raw, length);
+  if (length > 0) std::memcpy(bytes.data(), raw, length);  // never with a null pointer
   cvt.buf = bytes.data();
   cvt.len = static_cast<int>(length);
   if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return fail(SDL_GetError());
   const std::size_t converted = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
   std::vector<float> samples(converted / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
   if (samples.empty()) return fail("it holds no sound");
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
   try {
     return AudioClip::FromSamples(std::move(name), std::move(samples), channels, spec.freq);
   } catch (const std::invalid_argument& e) {
