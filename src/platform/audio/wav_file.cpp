@@ -28,8 +28,7 @@ std::optional<AudioClip> LoadWav(const std::filesystem::path& file, std::string 
     return fail(SDL_GetError());
   std::vector<Uint8> bytes(static_cast<std::size_t>(length) *
                            static_cast<std::size_t>(cvt.len_mult));
-  if (length == 0) return fail("it holds no sound");  // and memcpy may not take a null buffer
-  std::memcpy(bytes.data(), raw, length);
+  if (length > 0) std::memcpy(bytes.data(), raw, length);  // never with a null pointer
   cvt.buf = bytes.data();
   cvt.len = static_cast<int>(length);
   if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return fail(SDL_GetError());
