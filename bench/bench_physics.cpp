@@ -317,20 +317,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.error_occurred || r.iterations <= 0) continue;
       // An aggregate keeps the iteration count of its repetitions, so this holds for both.
-      const double seconds = r.real_accumulated_time / static_cast<double>(r.iterations);
-      if (r.run_type == Run::RT_Iteration)
-        seconds_[r.run_name.function_name].push_back(seconds);
-      else if (r.aggregate_name == "median")
-        medians_[r.run_name.function_name] = seconds;
+      for (const bool cpu : {false, true}) {
+        const double seconds = (cpu ? r.cpu_accumulated_time : r.real_accumulated_time) /
+                               static_cast<double>(r.iterations);
+        if (r.run_type == Run::RT_Iteration)
+          seconds_[cpu][r.run_name.function_name].push_back(seconds);
+        else if (r.aggregate_name == "median")
+          medians_[cpu][r.run_name.function_name] = seconds;
+      }
     }
   }
 
-  /// Seconds per iteration, the median over repetitions; 0 when it did not run.
-  double Seconds(const std::string& name) const {
+  /// Seconds per iteration, real or of the CPU, the median over repetitions; 0 when it did not
+  /// run. On a busy machine the CPU time is the steadier of the two.
+  double Seconds(const std::string& name, bool cpu = false) const {
     // With --benchmark_report_aggregates_only the single runs never reach the reporter.
-    if (auto m = medians_.find(name); m != medians_.end()) return m->second;
-    auto it = seconds_.find(name);
-    if (it == seconds_.end()) return 0;
+    if (auto m = medians_[cpu].find(name); m != medians_[cpu].end()) return m->second;
+    auto it = seconds_[cpu].find(name);
+    if (it == seconds_[cpu].end()) return 0;
     std::vector<double> v = it->second;
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
@@ -338,8 +342,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  std::map<std::string, std::vector<double>> seconds_;
-  std::map<std::string, double> medians_;
+  std::map<std::string, std::vector<double>> seconds_[2];
+  std::map<std::string, double> medians_[2];
 };
 
 }  // namespace
@@ -353,9 +357,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double engine = reporter.Seconds("BM_EngineSecond");
   const double raw = reporter.Seconds("BM_RawBox2DSecond");
-  if (engine > 0 && raw > 0)
-    std::printf("engine/raw ratio: %.2f (engine %.3f ms, raw %.3f ms a second of play)\n",
-                engine / raw, engine * 1e3, raw * 1e3);
+  const double engineCpu = reporter.Seconds("BM_EngineSecond", true);
+  const double rawCpu = reporter.Seconds("BM_RawBox2DSecond", true);
+  if (engine > 0 && raw > 0 && engineCpu > 0 && rawCpu > 0)
+    std::printf(
+        "engine/raw ratio: %.2f (engine %.3f ms, raw %.3f ms a second of play); "
+        "of CPU time %.2f (%.3f ms, %.3f ms)\n",
+        engine / raw, engine * 1e3, raw * 1e3, engineCpu / rawCpu, engineCpu * 1e3, rawCpu * 1e3);
   benchmark::Shutdown();
   return 0;
 }

@@ -10,7 +10,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include "actors/zombie.h"
@@ -21,10 +20,36 @@
 #include "platform/ui/ui.h"
 #include "shooting/character_controller.h"
 #include "shooting/cross_hair.h"
+#include "tools/monkey.h"
 #include "tools/rate.h"
+
+#ifndef QUORVIN_VERSION
+#define QUORVIN_VERSION "unknown"
+#endif
 
 namespace qv::tool {
 namespace {
+
+// A level file is a few kilobytes; anything past this is not one (or never ends, as /dev/zero).
+constexpr std::size_t kMostFileBytes = 4 << 20;
+
+// Reads at most kMostFileBytes of `file` into `text`; what is wrong, or "" when it was read.
+std::string ReadLevelFile(const std::filesystem::path& file, std::string& text) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return "cannot read the file (it is a folder)";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot read the file";
+  char buffer[64 * 1024];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMostFileBytes)
+      return "the file is larger than " + std::to_string(kMostFileBytes >> 20) +
+             " MB, far more than a level";
+  }
+  if (in.bad()) return "cannot read the file";
+  return {};
+}
 
 // One built level: the file copied into a folder of its own as LevelN.tmx, and the play scene
 // run until the controller has built it.
@@ -34,21 +59,16 @@ class Session {
   /// first frame, so the build is seen exactly as placed.
   Session(const std::filesystem::path& file, int level, float aspectW, float aspectH,
           bool hold = true, const std::function<void(KeyValueStore&)>& prepare = {}) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      readError_ = "cannot read the file";
-      return;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    readError_ = ReadLevelFile(file, text);
+    if (!readError_.empty()) return;
     Headless::Options o;
     o.screenHeight = 720;
     o.screenWidth = 720 * aspectW / aspectH;
     folder_ =
         std::filesystem::temp_directory_path() / ("quorvin-level-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    std::ofstream(folder_ / ("Level" + std::to_string(level) + ".tmx"), std::ios::binary)
-        << text.str();
+    std::ofstream(folder_ / ("Level" + std::to_string(level) + ".tmx"), std::ios::binary) << text;
     o.resourceFolder = folder_;
     h_ = std::make_unique<Headless>(o);
     Engine& e = h_->GetEngine();
@@ -102,6 +122,12 @@ const char* BulletName(UIManager::UIBullet::BulletType t) {
 
 }  // namespace
 
+void PrintJson(std::ostream& out, const nlohmann::ordered_json& j) {
+  // Texts from a level file or the command line may hold bytes that are not UTF-8; they print
+  // as U+FFFD, so the output is always JSON.
+  out << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+}
+
 int Check(const std::vector<std::filesystem::path>& files, std::ostream& out) {
   int code = 0;
   for (const auto& file : files) {
@@ -135,8 +161,8 @@ nlohmann::ordered_json Dump(const std::filesystem::path& file, float aspectW, fl
   j["originalX"] = l.originalX;
   j["originalY"] = l.originalY;
   j["mapName"] = l.mapName;
-  j["zombieTotal"] = l._zombieTotal;
-  j["bulletTotal"] = l._bulletTotal;
+  j["zombieTotal"] = static_cast<int>(l._zombieTotal);
+  j["bulletTotal"] = static_cast<int>(l._bulletTotal);
   auto queue = nlohmann::ordered_json::array();
   if (l._uiManager)
     for (const auto& b : l._uiManager->_bulletList) queue.push_back(BulletName(b._currentType));
@@ -153,7 +179,10 @@ nlohmann::ordered_json Dump(const std::filesystem::path& file, float aspectW, fl
                                  {"position", Vec(o->Position())},
                                  {"rotation", o->Rotation()},
                                  {"scale", Vec(o->LocalScale())}};
-    if (const Zombie* z = o->Get<Zombie>()) {
+    const LevelKind* kind = FindKind(l.kinds, p.kind);
+    const Zombie* z =
+        kind && kind->counts == LevelKind::Counts::Zombie ? o->Get<Zombie>() : nullptr;
+    if (z) {
       entry["speed"] = z->Speed();
       entry["range"] = z->Range();
       entry["life"] = z->Life();
@@ -264,10 +293,10 @@ nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions
   j["result"] = ResultShown() && ui->_resultText ? nlohmann::ordered_json(ui->_resultText->text)
                                                  : nlohmann::ordered_json(nullptr);
   j["shots"] = shots;
-  j["zombieKilled"] = l ? l->_zombieKilled : 0;
-  j["zombieTotal"] = l ? l->_zombieTotal : 0;
-  j["bulletTotal"] = l ? l->_bulletTotal : 0;
-  j["girlDie"] = ui ? ui->girlDie : false;
+  j["zombieKilled"] = l ? static_cast<int>(l->_zombieKilled) : 0;
+  j["zombieTotal"] = l ? static_cast<int>(l->_zombieTotal) : 0;
+  j["bulletTotal"] = l ? static_cast<int>(l->_bulletTotal) : 0;
+  j["girlDie"] = ui ? static_cast<bool>(ui->girlDie) : false;
   auto queue = nlohmann::ordered_json::array();
   if (ui)
     for (const auto& b : ui->_bulletList) queue.push_back(BulletName(b._currentType));
@@ -342,21 +371,36 @@ constexpr const char* kUsage =
     "KIND[:I]]...\n"
     "                          [--seconds S]\n"
     "       quorvin-level solve FILE [--step DEG]\n"
-    "       quorvin-level rate FILE [--attempts N] [--seed S]\n";
+    "       quorvin-level rate FILE [--attempts N] [--seed S]\n"
+    "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n"
+    "       quorvin-level --version\n";
 
-std::optional<float> PositiveNumber(std::string_view text) {
+// A finite number above 0 and at most `most`: "inf", "nan" and absurd sizes are refused.
+std::optional<float> PositiveNumber(std::string_view text, float most) {
   float value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !(value > 0)) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      !(value > 0) || value > most)
+    return std::nullopt;
   return value;
 }
+
+// Screens from a tall phone to a wide monitor: each side of W:H at most 10000 and the ratio
+// within 1:8 and 8:1, which keeps the playfield a size physics can work in.
+constexpr float kMostAspectSide = 10000;
+constexpr float kMostAspectRatio = 8;
+constexpr float kMostSeconds = 3600;  // an hour of game time, far past any level
+constexpr float kLeastStep = 0.1f;    // a finer search would not end in a working day
+constexpr float kMostShotDegrees = 360;
 
 std::optional<std::pair<float, float>> ParseAspect(std::string_view text) {
   const auto colon = text.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
-  const auto w = PositiveNumber(text.substr(0, colon));
-  const auto h = PositiveNumber(text.substr(colon + 1));
+  const auto w = PositiveNumber(text.substr(0, colon), kMostAspectSide);
+  const auto h = PositiveNumber(text.substr(colon + 1), kMostAspectSide);
   if (!w || !h) return std::nullopt;
+  const float ratio = *w / *h;
+  if (!(ratio >= 1 / kMostAspectRatio && ratio <= kMostAspectRatio)) return std::nullopt;
   return std::pair{*w, *h};
 }
 
@@ -392,8 +436,9 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::os
       const std::string& v = args[++i];
       float deg = 0;
       const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), deg);
-      if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(deg))
-        return bad("--shot takes degrees");
+      if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(deg) ||
+          std::abs(deg) > kMostShotDegrees)
+        return bad("--shot takes degrees, from -360 to 360");
       o.shots.push_back({deg, "", 0});
     } else if (a == "--shot-at" && hasValue) {
       const std::string& v = args[++i];
@@ -407,8 +452,8 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::os
       if (shot.kind.empty()) return bad("--shot-at takes KIND or KIND:I");
       o.shots.push_back(shot);
     } else if (a == "--seconds" && hasValue) {
-      const auto n = PositiveNumber(args[++i]);
-      if (!n) return bad("--seconds takes a positive number");
+      const auto n = PositiveNumber(args[++i], kMostSeconds);
+      if (!n) return bad("--seconds takes a number of seconds above 0, at most 3600");
       o.seconds = *n;
     } else if (!file && a.rfind("--", 0) != 0) {
       file = a;
@@ -417,7 +462,7 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     }
   }
   if (!file) return bad("play needs a level file");
-  out << Play(*file, o).dump(2) << "\n";
+  PrintJson(out, Play(*file, o));
   return 0;
 }
 
@@ -452,6 +497,10 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 2;
   }
   const std::string& command = args[0];
+  if (command == "--version" && args.size() == 1) {
+    out << "quorvin-level " << QUORVIN_VERSION << "\n";
+    return 0;
+  }
   if (command == "check") {
     if (args.size() < 2) {
       err << kUsage;
@@ -465,23 +514,24 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     const auto file = FileWithOption(args, "--aspect", err, [&](const std::string& v) {
       const auto a = ParseAspect(v);
       if (a) aspect = *a;
-      return a ? "" : "--aspect takes W:H, such as 16:9";
+      return a ? "" : "--aspect takes W:H, such as 16:9, from 1:8 to 8:1";
     });
     if (!file) return 2;
-    out << Dump(*file, aspect.first, aspect.second).dump(2) << "\n";
+    PrintJson(out, Dump(*file, aspect.first, aspect.second));
     return 0;
   }
   if (command == "play") return PlayCommand(args, out, err);
   if (command == "rate") return RateCommand(args, out, err);
+  if (command == "monkey") return MonkeyCommand(args, out, err);
   if (command == "solve") {
     float step = 1;
     const auto file = FileWithOption(args, "--step", err, [&](const std::string& v) {
-      const auto n = PositiveNumber(v);
-      if (n && *n <= 90) step = *n;
-      return n && *n <= 90 ? "" : "--step takes degrees above 0, at most 90";
+      const auto n = PositiveNumber(v, 90);
+      if (n && *n >= kLeastStep) step = *n;
+      return n && *n >= kLeastStep ? "" : "--step takes degrees from 0.1 to 90";
     });
     if (!file) return 2;
-    out << Solve(*file, step).dump(2) << "\n";
+    PrintJson(out, Solve(*file, step));
     return 0;
   }
   err << kUsage;

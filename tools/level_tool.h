@@ -41,6 +41,10 @@ nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions
 /// time. Reports the shots and whether they win.
 nlohmann::ordered_json Solve(const std::filesystem::path& file, float step = 1);
 
+/// Writes `j` as indented JSON and a line end. Bytes that are not UTF-8 (a level file's texts,
+/// a command line's words) are written as U+FFFD, so the output is always valid JSON.
+void PrintJson(std::ostream& out, const nlohmann::ordered_json& j);
+
 /// Runs the command line; returns the exit code.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -76,7 +76,7 @@ int RateCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   if (!file) return bad("usage: quorvin-level rate FILE [--attempts N] [--seed S]");
   const auto j = Rate(*file, o);
-  out << j.dump(2) << "\n";
+  PrintJson(out, j);
   return j.contains("error") ? 1 : 0;
 }
 

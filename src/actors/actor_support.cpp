@@ -25,6 +25,13 @@ void LeaveRemains(GameObject& body, const Template* dieEffect, const Template* m
   body.GetEngine().Destroy(body);
 }
 
+bool IsDeadly(const GameObject& other) {
+  static constexpr const char* kDeadlyTags[] = {"Bullet", "box", "Explosion"};
+  for (const char* tag : kDeadlyTags)
+    if (other.CompareTag(tag)) return true;
+  return false;
+}
+
 void PlaySound(SoundCall sound) {
   if (AudioManager* audio = AudioManager::Instance()) (audio->*sound)();
 }

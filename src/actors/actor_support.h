@@ -23,6 +23,10 @@ GameObject* SpawnFrom(GameObject& owner, const Template* recipe, std::string_vie
 /// then `body` is marked for removal.
 void LeaveRemains(GameObject& body, const Template* dieEffect, const Template* meatSpawn);
 
+/// Whether `other` kills a zombie (one hit) or the hostage on contact: a bullet, a crate or an
+/// explosion.
+bool IsDeadly(const GameObject& other);
+
 /// Plays `sound` through the audio manager. Tools and small scenes run without one, silently.
 void PlaySound(SoundCall sound);
 

@@ -2,19 +2,18 @@
 
 #include "actors/actor_support.h"
 #include "audio/audio_manager.h"
-#include "flow/ui_manager.h"
+#include "level/in_level_interface.h"
 
 namespace qv {
 
 void Girl::OnTriggerEnter(GameObject& other) {
-  if (other.CompareTag("Bullet") || other.CompareTag("box") || other.CompareTag("Explosion")) Die();
+  if (IsDeadly(other)) Die();
 }
 
 void Girl::Die() {
   PlaySound(&AudioManager::PlayGirlDie);
-  if (UIManager* ui = UIManager::_instance.get()) {
-    ui->girlDie = true;
-    ui->ShowGameOver();
+  if (InLevelInterface* ui = InLevelInterface::Current()) {
+    ui->HostageDied();
   } else {
     GetEngine().GetLog().Error("hostage '" + Object().Name() +
                                "' died with no interface to end the attempt");

@@ -14,11 +14,6 @@ namespace {
 // World units a level file's "range" step is worth, and how fast one step of "speed" walks.
 constexpr float kRangeUnit = 0.03f;
 constexpr float kSpeedUnit = 0.75f;
-constexpr float kWalkScale = 0.6f;
-
-bool IsHit(const GameObject& other) {
-  return other.CompareTag("Bullet") || other.CompareTag("box") || other.CompareTag("Explosion");
-}
 
 }  // namespace
 
@@ -53,14 +48,14 @@ void Zombie::Update() {
       MoveTowards(p, target, GetTime().DeltaTime() * static_cast<float>(Speed()) * kSpeedUnit);
   Object().SetPosition(next);
   // Drawn facing left: mirrored, it faces right.
-  const float facing = next.x < target.x ? -kWalkScale : kWalkScale;
-  Object().SetLocalScale({facing, kWalkScale, 1});
+  const float facing = next.x < target.x ? -walkScale : walkScale;
+  Object().SetLocalScale({facing, walkScale, 1});
   // Standing on the end since the last frame: turn to the other one.
   if (d <= 0 && ++currentPoint >= static_cast<int>(path.size())) currentPoint = 0;
 }
 
 void Zombie::OnTriggerEnter(GameObject& other) {
-  if (!IsHit(other)) return;
+  if (!IsDeadly(other)) return;
   _life -= 10;
   if (_hat) _hat->SetActive(false);
   if (_life >= 1) {
@@ -83,9 +78,7 @@ void Zombie::Die() {
   if (r < static_cast<int>(kCries.size())) PlaySound(kCries[static_cast<std::size_t>(r)]);
 
   if (LevelLoad* level = LevelLoad::_instance.get()) {
-    --level->_zombieTotal;
-    ++level->_zombieKilled;
-    ++level->_score;
+    level->ZombieKilled();
   } else {
     GetEngine().GetLog().Error("zombie '" + Object().Name() +
                                "' died with no level controller to count it");

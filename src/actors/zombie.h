@@ -5,12 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "level/zombie_settings.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 
 namespace qv {
 
-class Zombie : public Behaviour {
+class Zombie : public Behaviour, public ZombieSettings {
  public:
   Ref<Animator> _animator;
   const Template* dieEffect = nullptr;
@@ -26,13 +27,15 @@ class Zombie : public Behaviour {
   Vec3 minPos;
   std::vector<Vec3> path;
   int currentPoint = 0;
+  /// The scale it walks at (mirrored in x walking right); its template's own.
+  float walkScale = 1;
 
   int Life() const { return _life; }
-  void Life(int value) { _life = value; }
+  void Life(int value) override { _life = value; }
   int Range() const { return _range; }
-  void Range(int value) { _range = value; }
+  void Range(int value) override { _range = value; }
   int Speed() const { return _speed; }
-  void Speed(int value) { _speed = value; }
+  void Speed(int value) override { _speed = value; }
 
   void Start() override;
   void Update() override;

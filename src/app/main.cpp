@@ -1,15 +1,18 @@
 // quorvin: opens the game in a window, or draws a scene without one into a PNG file.
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "content/content.h"
 #include "platform/assets.h"
@@ -22,22 +25,30 @@
 #include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/offscreen_screen.h"
 
+#ifndef QUORVIN_VERSION
+#define QUORVIN_VERSION "unknown"
+#endif
+
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quorvin [--frames N] [--scene NAME] [--level N] [--size WxH]\n"
+    "usage: quorvin [--frames N] [--scene NAME] [--level N] [--size WxH] [--verbose]\n"
     "       quorvin --screenshot FILE [--frames N] [--scene NAME] [--level N] [--size WxH]\n"
+    "       quorvin --version\n"
     "\n"
     "  --screenshot FILE  draw N frames of 1/60 s without a window or sound and write the\n"
     "                     last one to FILE as a PNG (N defaults to 30)\n"
-    "  --frames N         stop after N frames\n"
+    "  --frames N         stop after N frames (at most 1000000)\n"
     "  --scene NAME       start in this scene (default Home)\n"
-    "  --level N          store N as the level to play first (with --scene Game)\n"
-    "  --size WxH         the window or picture size in pixels (default 1280x720)\n";
+    "  --level N          play level N first (with --scene Game), on a store of its own that\n"
+    "                     is thrown away at the end, so the player's save stays as it was\n"
+    "  --size WxH         the window or picture size in pixels (default 1280x720)\n"
+    "  --verbose          write the debug log too\n";
 
 constexpr int kUsageExit = 2;
 constexpr int kScreenshotFrames = 30;
-constexpr int kLargestSide = 16384;
+constexpr int kLargestSide = 8192;      // a picture of 8192 x 8192 is 256 MB already
+constexpr int kMostFrames = 1'000'000;  // four and a half hours at 60 a second
 
 struct Arguments {
   std::optional<std::string> screenshot;
@@ -45,6 +56,7 @@ struct Arguments {
   std::optional<int> level;
   std::string scene = "Home";
   int width = 1280, height = 720;
+  bool verbose = false;
 };
 
 template <class Number>
@@ -71,13 +83,17 @@ std::optional<Arguments> Parse(int argc, char** argv) {
   Arguments a;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
-    if (i + 1 >= argc) return std::nullopt;  // every option takes a value
+    if (option == "--verbose") {
+      a.verbose = true;
+      continue;
+    }
+    if (i + 1 >= argc) return std::nullopt;  // every other option takes a value
     const std::string_view value = argv[++i];
     if (option == "--screenshot" && !value.empty()) {
       a.screenshot = std::string(value);
     } else if (option == "--frames") {
       a.frames = Positive<int>(value);
-      if (!a.frames) return std::nullopt;
+      if (!a.frames || *a.frames > kMostFrames) return std::nullopt;
     } else if (option == "--level") {
       a.level = Positive<int>(value);
       if (!a.level) return std::nullopt;
@@ -91,6 +107,25 @@ std::optional<Arguments> Parse(int argc, char** argv) {
   }
   return a;
 }
+
+// A folder in the system's temporary folder, removed with everything in it at the end.
+class ThrowawayFolder {
+ public:
+  ThrowawayFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvin-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ThrowawayFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ThrowawayFolder(const ThrowawayFolder&) = delete;
+  ThrowawayFolder& operator=(const ThrowawayFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   errno = 0;
@@ -122,6 +157,7 @@ int Screenshot(const Arguments& a) {
   options.screenHeight = static_cast<float>(a.height);
   qv::Headless run(options);
   qv::Engine& engine = run.GetEngine();
+  engine.GetLog().SetDebugEnabled(a.verbose);
   qv::content::RegisterAll(engine);
   if (!engine.HasScene(a.scene)) {
     std::fprintf(stderr, "no scene named '%s'\n", a.scene.c_str());
@@ -144,14 +180,28 @@ int Screenshot(const Arguments& a) {
 }
 
 int Window(const Arguments& a) {
+  if (const std::optional<std::string> problem = qv::Desktop::StartVideo()) {
+    std::fprintf(stderr, "quorvin: %s\n", problem->c_str());
+    SDL_Quit();
+    return 1;
+  }
   qv::DesktopOptions options;
   options.width = a.width;
   options.height = a.height;
   options.maxFrames = a.frames.value_or(0);
   qv::EngineConfig config;
-  config.storeFolder = qv::DefaultStoreFolder();
+  // A run that starts at a chosen level is a try-out: a store of its own, never the save.
+  std::optional<ThrowawayFolder> tryOut;
+  if (a.level) tryOut.emplace();
+  if (tryOut && tryOut->Path().empty()) {
+    std::fprintf(stderr, "quorvin: cannot make a folder for the try-out's store: %s\n",
+                 std::strerror(errno));
+    return 1;
+  }
+  config.storeFolder = tryOut ? tryOut->Path() : qv::DefaultStoreFolder();
   config.resourceFolder = qv::AssetsFolder() / "levels";
   qv::Engine engine(std::move(config));
+  engine.GetLog().SetDebugEnabled(a.verbose);
   // Before the first scene: its advertising controller asks for an advertisement as it wakes.
   engine.SetServices({.ads = std::make_unique<qv::DesktopAdvertisingService>(engine),
                       .social = std::make_unique<qv::DesktopSocialNetwork>(engine)});
@@ -170,10 +220,22 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("quorvin " QUORVIN_VERSION);
+    return 0;
+  }
   const std::optional<Arguments> arguments = Parse(argc, argv);
   if (!arguments) {
     std::fputs(kUsage, stderr);
     return kUsageExit;
+  }
+  // Without its pictures, fonts and levels the game would show placeholders; it ends instead.
+  if (!qv::AssetsFound()) {
+    std::string looked;
+    for (const auto& folder : qv::AssetsFolderCandidates(qv::ProgramFolder()))
+      looked += (looked.empty() ? "" : ", ") + folder.string();
+    std::fprintf(stderr, "quorvin: cannot find the game's assets (looked in %s)\n", looked.c_str());
+    return 1;
   }
   return arguments->screenshot ? Screenshot(*arguments) : Window(*arguments);
 }

@@ -15,6 +15,10 @@ namespace {
 // In front of the actors, behind the shooter.
 constexpr int kEffectLayer = 35;
 
+// The remains throw four pieces up, one to each side and then a pair higher: forces over one
+// physics step.
+constexpr std::array<Vec2, 4> kRemainsThrows{{{-50, 350}, {50, 350}, {-50, 450}, {50, 450}}};
+
 Sprite& Picture(GameObject& o, const char* picture, Vec2 size) {
   auto& s = o.Add<Sprite>();
   s.picture = picture;
@@ -66,6 +70,7 @@ Template Remains(const char* name, const Template* piece1, const Template* piece
             auto& spawn = root.Add<MeatSpawn>();
             spawn.meat1 = piece1;
             spawn.meat2 = piece2;
+            spawn.forces = kRemainsThrows;
             if (stain) {
               Picture(root, stain, {0.7f, 0.45f});
               Fade(root, 0.3f, 0.6f);

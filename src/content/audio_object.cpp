@@ -1,9 +1,14 @@
 #include "content/audio_object.h"
 
 #include <array>
+#include <map>
+#include <string>
+#include <string_view>
 
 #include "audio/audio_manager.h"
 #include "content/sounds.h"
+#include "platform/assets.h"
+#include "platform/audio/wav_file.h"
 
 namespace qv::content {
 namespace {
@@ -14,29 +19,43 @@ struct Clips {
   AudioClip music;
 };
 
-// Synthesised on first use and kept for the run: every scene that carries the audio manager
-// builds one, and the copy that removes itself at once must not cost a fresh synthesis on each
-// scene load.
-const Clips& GameClips() {
-  static const Clips clips{
-      .explosion = sounds::Explosion(),
-      .bounce = sounds::Bounce(),
-      .click = sounds::Click(),
-      .crateCrash = sounds::CrateCrash(),
-      .shieldCrash = sounds::ShieldCrash(),
-      .girlCry = sounds::GirlCry(),
-      .gunShot = sounds::GunShot(),
-      .zombieCries = {{sounds::ZombieCry1(), sounds::ZombieCry2(), sounds::ZombieCry3(),
-                       sounds::ZombieCry4(), sounds::ZombieCry5()}},
-      .music = sounds::MainMusic(),
-  };
+// Read from assets/sounds on first use and kept for the run: every scene that carries the audio
+// manager builds one, and the copy that removes itself at once must not read them again. A
+// sound that cannot be read is one error line, and plays as silence.
+const Clips& GameClips(Log& log) {
+  static const Clips clips = [&log] {
+    std::map<std::string, AudioClip, std::less<>> read;
+    for (const sounds::Recipe& r : sounds::All()) {
+      std::string error;
+      if (auto clip = LoadWav(AssetsFolder() / "sounds" / r.file, r.name, &error))
+        read[r.file] = std::move(*clip);
+      else
+        log.Error(error);
+    }
+    auto at = [&](std::string_view file) {
+      auto it = read.find(file);
+      return it == read.end() ? AudioClip{} : it->second;
+    };
+    return Clips{
+        .explosion = at("explosion.wav"),
+        .bounce = at("bounce.wav"),
+        .click = at("click.wav"),
+        .crateCrash = at("crate_crash.wav"),
+        .shieldCrash = at("shield_crash.wav"),
+        .girlCry = at("girl_cry.wav"),
+        .gunShot = at("gun_shot.wav"),
+        .zombieCries = {{at("zombie_cry_1.wav"), at("zombie_cry_2.wav"), at("zombie_cry_3.wav"),
+                         at("zombie_cry_4.wav"), at("zombie_cry_5.wav")}},
+        .music = at("main_music.wav"),
+    };
+  }();
   return clips;
 }
 
 }  // namespace
 
 GameObject& AddAudioManager(Engine& e) {
-  const Clips& clips = GameClips();
+  const Clips& clips = GameClips(e.GetLog());
   GameObject& o = e.CreateObject("AudioManager");
   // The manager goes on first: within a scene build behaviours wake in the order they were added,
   // so a later copy removes itself (and its channels) before its music channel could start a

@@ -17,6 +17,9 @@ constexpr int kAimMarker = 50;
 
 namespace {
 
+// The fan (BULLET2) fires three bullets this many degrees apart.
+constexpr float kFanAngle = 8;
+
 Sprite& Picture(GameObject& object, const char* picture, Vec2 size, int layerIndex) {
   auto& s = object.Add<Sprite>();
   s.picture = picture;
@@ -111,6 +114,7 @@ GameObject& AddAimMarker(Engine& engine, const BulletTemplates& bullets) {
   aim.bullet2Obj = bullets.bullet2;
   aim.bullet3Obj = bullets.bullet3;
   aim.bullet4Obj = bullets.bullet4;
+  aim.fanAngle = kFanAngle;
   return marker;
 }
 

@@ -44,8 +44,10 @@ GameObject& IconButton(GameObject& panel, std::string name, const char* picture,
 
 void PauseButton(GameObject& canvas, UIManager& ui) {
   // In the top-right corner on every screen; the ammunition row runs along the top-left.
+  // Back pauses the level when nothing above answers it.
   Button(canvas, "PauseButton", "icon_pause.svg", "", {1, 1}, {-72, -72}, {96, 96},
-         Call(ui, &UIManager::PauseGame));
+         Call(ui, &UIManager::PauseGame))
+      .answersBack = true;
 }
 
 void PausePanel(GameObject& canvas, UIManager& ui) {
@@ -58,8 +60,11 @@ void PausePanel(GameObject& canvas, UIManager& ui) {
              Call(ui, &UIManager::ResumeGame));
   IconButton(panel, "RestartButton", "icon_restart.svg", "Restart", {0, kRow}, 120,
              Call(ui, &UIManager::RestartGame));
+  // Back on the pause panel goes home.
   IconButton(panel, "QuitButton", "icon_home.svg", "Home", {180, kRow}, 120,
-             Call(ui, &UIManager::QuitGame));
+             Call(ui, &UIManager::QuitGame))
+      .Get<UiButton>()
+      ->answersBack = true;
   ui._pausePanel = dimmer;
   dimmer->SetActive(false);
 }
@@ -86,8 +91,11 @@ void ResultPanel(GameObject& canvas, UIManager& ui) {
 
   // Next and replay share the middle place: a result shows exactly one of them.
   constexpr float kRow = -98;
+  // Back on a result goes home, as its home button does.
   IconButton(panel, "QuitButton", "icon_home.svg", "Home", {-210, kRow}, 112,
-             Call(ui, &UIManager::QuitGame));
+             Call(ui, &UIManager::QuitGame))
+      .Get<UiButton>()
+      ->answersBack = true;
   ui._nextBtn = &IconButton(panel, "NextButton", "icon_next.svg", "Next", {0, kRow}, 112,
                             Call(ui, &UIManager::NextGame));
   ui._replayBtn = &IconButton(panel, "ReplayButton", "icon_restart.svg", "Replay", {0, kRow}, 112,

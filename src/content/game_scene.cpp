@@ -8,6 +8,7 @@
 #include "content/widgets.h"
 #include "flow/ui_manager.h"
 #include "level/level_load.h"
+#include "level/play_field.h"
 #include "services/ads_control.h"
 
 namespace qv::content {
@@ -73,11 +74,11 @@ GameObject& Ceiling(Engine& e) {
 }
 
 // The shooter: a body, and an arm turning about its shoulder with the muzzle at its end. Drawn
-// facing right; the builder scales it to 0.5 (or -0.5 facing left).
+// facing right; the builder keeps its scale (mirrored facing left).
 GameObject& Shooter(Engine& e) {
   GameObject& player = e.CreateObject("Player");
   player.SetTag("Player");
-  player.SetLocalScale({0.5f, 0.5f, 0.5f});
+  player.SetLocalScale({kShooterScale, kShooterScale, kShooterScale});
   GameObject& body = player.AddChild("body");
   auto& bs = body.Add<Sprite>();
   bs.picture = "shooter_body.svg";
@@ -114,7 +115,7 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
   engine.RegisterScene("Game", [t, icon, bullets](Engine& e) {
     AddAudioManager(e);
     GameObject& camera = e.CreateObject("Main Camera");
-    camera.Add<Camera>().halfHeight = 5;
+    camera.Add<Camera>().halfHeight = kFieldHalfHeight;
     GameObject& background = Background(e);
     GameObject& ground0 = Ground(e, "Ground 0", "ground_0.svg");
     GameObject& ground1 = Ground(e, "Ground 1", "ground_1.svg");
@@ -141,25 +142,13 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
     BuildGameInterface(ui, uiManager);
     e.CreateObject("AdsControl").Add<AdsControl>();
     AddFaceBookManager(e);
+    AddTurnPhoneNotice(e);
 
     GameObject& level = e.CreateObject("LevelLoad");
     auto& load = level.Add<LevelLoad>();
     load.widthSize = 48;
     load.heighSize = 27;
-    load.platform = t.platform;
-    load._platform3 = t.platform3;
-    load._circle = t.circle;
-    load._goalLock = t.goalLock;
-    load._key = t.key;
-    load._box1 = t.boxes[1];
-    load._box2 = t.boxes[2];
-    load._box3 = t.boxes[3];
-    load._box4 = t.boxes[4];
-    load._box5 = t.boxes[5];
-    load._box6 = t.boxes[6];
-    load._box7 = t.boxes[7];
-    load._zombie = t.zombie;
-    load._girl = t.girl;
+    load.kinds = t.kinds;
     load._player = &player;
     load.verticalWall1 = &wallLeft;
     load.verticalWall2 = &wallRight;

@@ -11,6 +11,8 @@
 #include "flow/home_manager.h"
 #include "flow/level_selector.h"
 #include "flow/tutorial.h"
+#include "level/level_load.h"
+#include "level/play_field.h"
 #include "platform/sprite.h"
 #include "services/ads_control.h"
 #include "services/face_book_manager.h"
@@ -36,9 +38,9 @@ float BodyOffset(float height) {
 GameObject& IconButton(GameObject& parent, std::string name, const char* picture,
                        std::string caption, Vec2 anchor, Vec2 position, float size,
                        std::function<void()> onClick) {
-  GameObject& b =
-      Button(parent, std::move(name), picture, "", anchor, position, {size, size}, onClick)
-          .Object();
+  GameObject& b = Button(parent, std::move(name), picture, "", anchor, position, {size, size},
+                         std::move(onClick))
+                      .Object();
   Label(b, "Caption", std::move(caption), {0.5f, 0}, {0, -22}, {200, 32}, 22, true, kCaption);
   return b;
 }
@@ -59,7 +61,8 @@ PanelParts Panel(GameObject& canvas, const char* name, const char* title, Vec2 s
 // The close button, at the right end of the title band.
 void CloseButton(GameObject& panel, Vec2 panelSize, std::function<void()> onClick) {
   Button(panel, "CloseButton", "icon_close.svg", "", {1, 1}, {-64, -kBandCentre * panelSize.y},
-         {84, 84}, std::move(onClick));
+         {84, 84}, std::move(onClick))
+      .answersBack = true;
 }
 
 // Previous and next, just outside the panel's sides.
@@ -115,7 +118,7 @@ void PhysicsToy(Engine& e) {
 
 // Stand-ins until the advertising and social services are wired: the store pages open through
 // the system, the social buttons say in the debug log that there is nothing behind them yet.
-std::function<void()> OpenAddress(Engine& e, std::string address) {
+std::function<void()> OpenAddress(Engine& e, const std::string& address) {
   return [&e, address] {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
     e.Addresses().Open(address);
@@ -284,14 +287,12 @@ Setting& SettingPanel(GameObject& canvas, HomeManager& home) {
 }  // namespace
 
 int CountShippedLevels(const Engine& engine) {
-  int n = 0;
-  while (n < kMostLevels && engine.Resources().Load("Level" + std::to_string(n + 1))) ++n;
-  return n;
+  return std::min(ShippedLevelCount(engine), kMostLevels);
 }
 
-void RegisterHomeScene(Engine& engine, HomeLinks links) {
+void RegisterHomeScene(Engine& engine, const HomeLinks& links) {
   engine.RegisterScene("Home", [links](Engine& e) {
-    e.CreateObject("Main Camera").Add<Camera>().halfHeight = 5;
+    e.CreateObject("Main Camera").Add<Camera>().halfHeight = kFieldHalfHeight;
     GameObject& bg = e.CreateObject("Background");
     auto& bs = bg.Add<Sprite>();
     bs.picture = "bg_home.svg";
@@ -320,6 +321,7 @@ void RegisterHomeScene(Engine& engine, HomeLinks links) {
     TutorialPanel(panels, home);
     Setting& setting = SettingPanel(panels, home);
     Menu(e, menu, home, setting, links);
+    AddTurnPhoneNotice(e);
   });
 }
 

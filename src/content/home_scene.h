@@ -17,9 +17,9 @@ struct HomeLinks {
   std::string moreGames = "https://quorvin.app/games";
 };
 
-/// The levels that ship: Level1, Level2, … up to the first one missing from the resources.
+/// The levels that ship: Level1, Level2, …, as the build listed them.
 int CountShippedLevels(const Engine& engine);
 
-void RegisterHomeScene(Engine& engine, HomeLinks links = {});
+void RegisterHomeScene(Engine& engine, const HomeLinks& links = {});
 
 }  // namespace qv::content

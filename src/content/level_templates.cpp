@@ -68,6 +68,8 @@ Template MovingPlatform() {
 }
 
 // A turning cross of two bars; its box is 2.2 units square.
+constexpr float kWheelTurnSpeed = 150;  // degrees a second, counter-clockwise
+
 Template Wheel() {
   return {"circle1", [](GameObject& root) {
             constexpr float kSpan = 2.2f, kBar = 0.3f;
@@ -81,7 +83,7 @@ Template Wheel() {
             s.picture = "wheel.svg";
             s.size = {kSpan, kSpan};
             s.layer = layer::kProps;
-            wheel.Add<Circle>();
+            wheel.Add<Circle>().turnSpeed = kWheelTurnSpeed;
           }};
 }
 
@@ -103,6 +105,57 @@ Template KeyTemplate() {
             BoxSprite(root, "key.svg", kWidth, kHeight, layer::kProps);
             root.Add<Key>();
           }};
+}
+
+// ---- the rows of the table of kinds
+
+enum class Turns { No, AboutPivot };
+
+// A copy of `recipe`, placed at its anchor.
+LevelKind Copied(const char* word, const Template* recipe, Turns turns = Turns::No) {
+  LevelKind k;
+  k.word = word;
+  k.recipe = recipe;
+  k.turns = turns == Turns::AboutPivot;
+  return k;
+}
+
+// The shooter already in the scene, moved.
+LevelKind Shooter(const char* word) {
+  LevelKind k;
+  k.word = word;
+  k.places = LevelKind::Places::Shooter;
+  return k;
+}
+
+// A figure stands by its centre, `offset` from its anchor, and takes the facings.
+LevelKind Figure(LevelKind k, Vec2 offset, LevelKind::Facing facing) {
+  k.offset = offset;
+  k.facing = facing;
+  return k;
+}
+
+LevelKind CountedAsZombie(LevelKind k) {
+  k.counts = LevelKind::Counts::Zombie;
+  return k;
+}
+
+// One ammunition entry of `bullet`; nothing in the scene.
+LevelKind Ammunition(const char* word, InLevelInterface::UIBullet::BulletType bullet) {
+  LevelKind k;
+  k.word = word;
+  k.places = LevelKind::Places::Nothing;
+  k.counts = LevelKind::Counts::Ammunition;
+  k.bullet = bullet;
+  return k;
+}
+
+// The whole-object scales of a figure drawn facing right (or left), for the two facings.
+LevelKind::Facing DrawnFacingRight(float scale) {
+  return {{scale, scale, scale}, {-scale, scale, scale}};
+}
+LevelKind::Facing DrawnFacingLeft(float scale) {
+  return {{-scale, scale, scale}, {scale, scale, scale}};
 }
 
 enum class Material { Wood, Gas, Ice };
@@ -228,10 +281,14 @@ std::shared_ptr<const AnimatorController> ZombieController() {
 }
 
 // The zombie is drawn facing left; the builder and its walk mirror it. Unscaled it stands 2.4
-// units tall, so at its usual scale of 0.6 it fills the 0.84 × 1.4 box the level file places.
+// units tall, so at its usual scale it fills the 0.84 × 1.4 box the level file places, centred
+// at this offset from the box's top-left corner.
+constexpr float kZombieScale = 0.6f;
+constexpr Vec2 kZombieOffset{0.42f, -0.7f};
+
 Template ZombieTemplate(const ActorEffects& effects) {
   return {"zombie", [effects, controller = ZombieController()](GameObject& root) {
-            constexpr float kScale = 0.6f;
+            constexpr float kScale = kZombieScale;
             root.SetLocalScale({kScale, kScale, 1});
             root.SetTag("Zombie");
             root.Add<Rigidbody2D>(BodyType::Kinematic);
@@ -260,6 +317,7 @@ Template ZombieTemplate(const ActorEffects& effects) {
             hat.SetActive(false);
             root.Add<Animator>().controller = controller;
             auto& z = root.Add<Zombie>();
+            z.walkScale = kZombieScale;
             z._hat = &hat;
             z._hatBroken = effects.hatBroken;
             z.dieEffect = effects.zombieDie;
@@ -267,9 +325,13 @@ Template ZombieTemplate(const ActorEffects& effects) {
           }};
 }
 
+// The hostage and the shooter stand centred at this offset from their 32 × 37 pixel box.
+constexpr Vec2 kFigureOffset{0.3f, -0.34f};
+constexpr float kGirlScale = 0.45f;
+
 Template GirlTemplate(const ActorEffects& effects) {
   return {"goodguy", [effects](GameObject& root) {
-            constexpr float kScale = 0.45f;
+            constexpr float kScale = kGirlScale;
             root.SetLocalScale({kScale, kScale, kScale});
             root.SetTag("Girl");
             root.Add<Rigidbody2D>(BodyType::Kinematic);
@@ -286,28 +348,60 @@ Template GirlTemplate(const ActorEffects& effects) {
 
 }  // namespace
 
+const Template* LevelTemplates::Of(std::string_view word) const {
+  const LevelKind* kind = FindKind(kinds, word);
+  return kind ? kind->recipe : nullptr;
+}
+
 LevelTemplates RegisterLevelTemplates(Engine& engine) {
   LevelTemplates t;
-  t.platform = &engine.AddTemplate(Platform());
-  t.platform3 = &engine.AddTemplate(MovingPlatform());
-  t.circle = &engine.AddTemplate(Wheel());
-  t.goalLock = &engine.AddTemplate(Lock());
-  t.key = &engine.AddTemplate(KeyTemplate());
+  // The templates of the kinds, under the names the level controller knows them by.
+  const Template* platform = &engine.AddTemplate(Platform());
+  const Template* _platform3 = &engine.AddTemplate(MovingPlatform());
+  const Template* _circle = &engine.AddTemplate(Wheel());
+  const Template* _goalLock = &engine.AddTemplate(Lock());
+  const Template* _key = &engine.AddTemplate(KeyTemplate());
   t.effects = RegisterActorEffects(engine);
   const ActorEffects& effects = t.effects;
+  auto crate = [&](const CrateRecipe& r) { return &engine.AddTemplate(Crate(r, effects)); };
   using enum Material;
-  const CrateRecipe crates[] = {
-      {"box1", "crate_wood.svg", 0.8f, 0.8f, 1.0f, 0.6f, 0.1f, Wood},
-      {"box2", "crate_wood_long.svg", 1.6f, 0.8f, 1.0f, 0.6f, 0.1f, Wood},
-      {"box3", "crate_gas.svg", 0.8f, 0.8f, 0.8f, 0.5f, 0.1f, Gas},
-      {"box4", "crate_ice.svg", 0.8f, 0.8f, 1.2f, 0.05f, 0.1f, Ice},
-      {"box5", "crate_ice_long.svg", 1.6f, 0.8f, 1.2f, 0.05f, 0.1f, Ice},
-      {"box6", "crate_wood.svg", 0.5f, 0.5f, 1.0f, 0.6f, 0.1f, Wood},
-      {"box7", "crate_gas.svg", 0.6f, 0.6f, 0.8f, 0.5f, 0.1f, Gas},
+  const Template* _box1 = crate({"box1", "crate_wood.svg", 0.8f, 0.8f, 1.0f, 0.6f, 0.1f, Wood});
+  const Template* _box2 =
+      crate({"box2", "crate_wood_long.svg", 1.6f, 0.8f, 1.0f, 0.6f, 0.1f, Wood});
+  const Template* _box3 = crate({"box3", "crate_gas.svg", 0.8f, 0.8f, 0.8f, 0.5f, 0.1f, Gas});
+  const Template* _box4 = crate({"box4", "crate_ice.svg", 0.8f, 0.8f, 1.2f, 0.05f, 0.1f, Ice});
+  const Template* _box5 = crate({"box5", "crate_ice_long.svg", 1.6f, 0.8f, 1.2f, 0.05f, 0.1f, Ice});
+  const Template* _box6 = crate({"box6", "crate_wood.svg", 0.5f, 0.5f, 1.0f, 0.6f, 0.1f, Wood});
+  const Template* _box7 = crate({"box7", "crate_gas.svg", 0.6f, 0.6f, 0.8f, 0.5f, 0.1f, Gas});
+  const Template* _zombie = &engine.AddTemplate(ZombieTemplate(effects));
+  const Template* _girl = &engine.AddTemplate(GirlTemplate(effects));
+
+  // What each kind word of a level file places, where and how. The shooter, the hostage and
+  // the zombie stand by their centres, the offsets below their anchors; the rest by the
+  // top-left corner of their boxes (see level_templates.h).
+  using Entry = InLevelInterface::UIBullet;
+  t.kinds = {
+      Copied("platform", platform, Turns::AboutPivot),
+      Figure(Shooter("player"), kFigureOffset, DrawnFacingRight(kShooterScale)),
+      Figure(Copied("goodguy", _girl), kFigureOffset, DrawnFacingRight(kGirlScale)),
+      Ammunition("bullet1", Entry::BULLET1),
+      Ammunition("bullet2", Entry::BULLET2),
+      Ammunition("bullet3", Entry::BULLET3),
+      Ammunition("bullet4", Entry::BULLET4),
+      CountedAsZombie(
+          Figure(Copied("zombie", _zombie), kZombieOffset, DrawnFacingLeft(kZombieScale))),
+      Copied("box1", _box1),
+      Copied("box3", _box3),
+      Copied("box5", _box5),
+      Copied("box6", _box6),
+      Copied("box7", _box7),
+      Copied("box4", _box4),
+      Copied("box2", _box2),
+      Copied("circle1", _circle),
+      Copied("platform3", _platform3),
+      Copied("lock", _goalLock, Turns::AboutPivot),
+      Copied("key", _key),
   };
-  for (int i = 0; i < 7; ++i) t.boxes[i + 1] = &engine.AddTemplate(Crate(crates[i], effects));
-  t.zombie = &engine.AddTemplate(ZombieTemplate(effects));
-  t.girl = &engine.AddTemplate(GirlTemplate(effects));
   return t;
 }
 

@@ -8,25 +8,30 @@
 // the object's point shows where the thing will stand at 16:9. The zombie, the hostage and the
 // shooter are placed by their centres (the builder adds its own offsets).
 
+#include <string_view>
+#include <vector>
+
 #include "content/actor_effects.h"
+#include "level/level_kind.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
 
 namespace qv::content {
 
+/// The shooter figure of the play scene is drawn at this scale; the builder's facings keep it.
+inline constexpr float kShooterScale = 0.5f;
+
 struct LevelTemplates {
-  const Template* platform = nullptr;
-  const Template* platform3 = nullptr;
-  const Template* circle = nullptr;
-  const Template* goalLock = nullptr;
-  const Template* key = nullptr;
-  const Template* boxes[8] = {};  // boxes[1] … boxes[7]
-  const Template* zombie = nullptr;
-  const Template* girl = nullptr;
+  /// The table of kinds the level files place, each with the template it copies.
+  std::vector<LevelKind> kinds;
   ActorEffects effects;  // what the zombie, the hostage and the crates leave behind
+
+  /// The template that the kind `word` copies, or null.
+  const Template* Of(std::string_view word) const;
 };
 
-/// Registers the templates with the engine and returns them (they live as long as the engine).
+/// Registers the templates with the engine and returns them with the table of kinds (they live
+/// as long as the engine).
 LevelTemplates RegisterLevelTemplates(Engine& engine);
 
 /// A sprite on `object` whose picture fills a `w` × `h` box with its top-left at the origin.

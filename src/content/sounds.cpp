@@ -579,7 +579,8 @@ AudioClip MainMusic() {
     if (secondHalf)
       for (int half = 0; half < 2; ++half)
         score.push_back({Part::Lead,
-                         kMelody[static_cast<std::size_t>(2 * (bar - kBars / 2) + half)],
+                         kMelody[2 * static_cast<std::size_t>(bar - kBars / 2) +
+                                 static_cast<std::size_t>(half)],
                          at + 4 * half, 0.24f});
     score.push_back({Part::Kick, 0, at, 0.6f});
     score.push_back({Part::Kick, 0, at + 4, 0.5f});
@@ -609,6 +610,27 @@ AudioClip MainMusic() {
   for (float& s : mix) s -= static_cast<float>(mean);
   synth::Normalise(mix, 0.5f);
   return AudioClip::FromSamples("main music", std::move(mix), 1, kRate);
+}
+
+// ---- the list ---------------------------------------------------------------------------
+
+std::span<const Recipe> All() {
+  static constexpr Recipe kAll[] = {
+      {"click.wav", "click", Click},
+      {"gun_shot.wav", "gun shot", GunShot},
+      {"bounce.wav", "bounce", Bounce},
+      {"crate_crash.wav", "crate crash", CrateCrash},
+      {"shield_crash.wav", "shield crash", ShieldCrash},
+      {"girl_cry.wav", "girl cry", GirlCry},
+      {"zombie_cry_1.wav", "zombie cry 1", ZombieCry1},
+      {"zombie_cry_2.wav", "zombie cry 2", ZombieCry2},
+      {"zombie_cry_3.wav", "zombie cry 3", ZombieCry3},
+      {"zombie_cry_4.wav", "zombie cry 4", ZombieCry4},
+      {"zombie_cry_5.wav", "zombie cry 5", ZombieCry5},
+      {"explosion.wav", "explosion", Explosion},
+      {"main_music.wav", "main music", MainMusic},
+  };
+  return kAll;
 }
 
 }  // namespace qv::content::sounds

@@ -1,7 +1,10 @@
 #pragma once
-// The game's sounds, synthesised at start-up: no sound files ship with the game. Each call renders
-// its clip afresh (the effects take a few milliseconds each, the music a few tens), so a caller
-// that needs them more than once keeps the clips it got.
+// The game's sounds, synthesised from code. They are rendered once, by the quorvin-sounds tool,
+// into the WAV files in assets/sounds that the game plays (where a sound designer may replace
+// them); the game itself synthesises nothing. Each call renders its clip afresh (the effects
+// take a few milliseconds each, the music a few tens).
+
+#include <span>
 
 #include "platform/audio/audio_clip.h"
 
@@ -30,5 +33,15 @@ AudioClip Explosion();
 /// The background music: a loop of about 15 s whose end runs straight into its start, softer
 /// than the effects.
 AudioClip MainMusic();
+
+/// A clip the game plays: the file it ships as in assets/sounds, its name as played, and how it
+/// is made.
+struct Recipe {
+  const char* file;
+  const char* name;
+  AudioClip (*render)();
+};
+/// Every clip the game plays, in a fixed order.
+std::span<const Recipe> All();
 
 }  // namespace qv::content::sounds

@@ -145,8 +145,8 @@ float SweepAt(float from, float to, Glide glide, float x) {
 }
 
 std::vector<float> RenderLayer(const Layer& layer, int sampleRate) {
-  const auto frames =
-      static_cast<std::size_t>(std::max(1L, std::lround(layer.length * sampleRate)));
+  const auto frames = static_cast<std::size_t>(
+      std::max(1L, std::lround(layer.length * static_cast<float>(sampleRate))));
   std::vector<float> out(frames);
   const float rate = static_cast<float>(sampleRate);
   const float envelopeLength = static_cast<float>(frames - 1) / rate;

@@ -1,5 +1,7 @@
 #include "content/widgets.h"
 
+#include "flow/turn_phone_notice.h"
+
 namespace qv::content {
 
 GameObject& Widget(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size) {
@@ -49,6 +51,20 @@ DimmedPanel AddDimmedPanel(GameObject& canvas, const char* name, Vec2 size) {
   dimmer.Add<UiFill>().color = kDim;
   GameObject& panel = Picture(dimmer, "Panel", "panel.svg", {0.5f, 0.5f}, {0, 0}, size).Object();
   return {dimmer, panel};
+}
+
+void AddTurnPhoneNotice(Engine& engine) {
+  constexpr int kNoticeSortOrder = 900;
+  GameObject& root = engine.CreateObject("TurnPhone");
+  root.Add<Canvas>().sortOrder = kNoticeSortOrder;
+  root.Add<UiRect>().FillParent();
+  GameObject& cover = root.AddChild("Notice");
+  cover.Add<UiRect>().FillParent();
+  cover.Add<UiFill>().color = {22, 18, 38, 255};
+  Picture(cover, "Phone", "turn_phone.svg", {0.5f, 0.5f}, {0, 110}, {340, 340});
+  Label(cover, "Text", "Turn your phone to play", {0.5f, 0.5f}, {0, -130}, {1200, 90}, 64, true,
+        kCaption);
+  root.Add<TurnPhoneNotice>().notice = &cover;
 }
 
 }  // namespace qv::content

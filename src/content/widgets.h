@@ -47,4 +47,8 @@ UiImage& Picture(GameObject& parent, std::string name, std::string picture, Vec2
 UiButton& Button(GameObject& parent, std::string name, std::string picture, std::string text,
                  Vec2 anchor, Vec2 position, Vec2 size, std::function<void()> onClick);
 
+/// The screen that asks for landscape, over everything but the advertising and the social
+/// network's dialogs; shown by its TurnPhoneNotice while the screen is taller than wide.
+void AddTurnPhoneNotice(Engine& engine);
+
 }  // namespace qv::content

@@ -1,8 +1,6 @@
 #include "flow/ui_manager.h"
 
 #include <climits>
-#include <filesystem>
-#include <system_error>
 
 #include "level/level_load.h"
 #include "platform/ui/canvas.h"
@@ -37,16 +35,6 @@ int ZombiesKilled() {
   return level ? level->_zombieKilled : 0;
 }
 
-// The levels that ship: Level1, Level2, ... up to the first number with no file.
-int ShippedLevels(const Engine& engine) {
-  int n = 0;
-  std::error_code ec;
-  while (n < INT_MAX && std::filesystem::is_regular_file(
-                            engine.Resources().PathOf("Level" + std::to_string(n + 1)), ec))
-    ++n;
-  return n;
-}
-
 void AskForInterstitial() {
   if (AdsControl* ads = AdsControl::Instance()) ads->showAds();
 }
@@ -55,6 +43,7 @@ void AskForInterstitial() {
 
 void UIManager::Awake() {
   _instance = this;
+  Register();
   isClear = false;
   girlDie = false;
   isGameOver = false;
@@ -123,9 +112,9 @@ void UIManager::Update() {
   }
   const LevelLoad* level = BuiltLevel();
   if (!level) return;
-  // Loss by ammunition: the counter can be lowered past 0 (a platform broken by the last
-  // bullet), so anything not above 0 is out. A blast still on the field can yet kill: the
-  // exploding last bullet is removed a step before its explosion reaches the last zombie.
+  // Loss by ammunition: nothing queued and nothing in flight (see _bulletTotal), and anything
+  // not above 0 is out. A blast still on the field can yet kill: the exploding last bullet is
+  // removed a step before its explosion reaches the last zombie.
   if (level->_zombieTotal >= 1 && level->_bulletTotal <= 0 && !isGameOver &&
       GetEngine().FindWithTag("Explosion").empty()) {
     isGameOver = true;
@@ -140,6 +129,11 @@ void UIManager::ShowGameOver() {
   if (resultShown_ || LevelFailed()) return;
   isGameOver = true;
   StartRoutine(ShowGameOverIE());
+}
+
+void UIManager::HostageDied() {
+  girlDie = true;
+  ShowGameOver();
 }
 
 void UIManager::ShowLevelClear() {
@@ -175,7 +169,7 @@ Routine UIManager::ShowLevelClearIE() {
   ShowResult("Level Clear", score);
   // After the last level there is nothing to go on to; the place of the next button offers
   // the level again instead of a gap.
-  const bool more = level < ShippedLevels(GetEngine());
+  const bool more = level < ShippedLevelCount(GetEngine());
   SetShown(_nextBtn, more);
   SetShown(_replayBtn, !more);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "level/in_level_interface.h"
+#include "level/owned_value.h"
 #include "platform/engine.h"
 #include "platform/ui/ui_text.h"
 
@@ -13,22 +15,16 @@ namespace qv {
 
 class LevelLoad;
 
-class UIManager : public Behaviour {
+/// The queue's record `UIBullet` and `_bulletList` come with InLevelInterface, through which
+/// the level, the shots and the hostage reach this.
+class UIManager : public InLevelInterface {
  public:
-  /// One queued shot and the icon that shows it.
-  struct UIBullet {
-    enum BulletType { BULLET1 = 0, BULLET2 = 1, BULLET3 = 2, BULLET4 = 3 };
-    BulletType _currentType = BULLET1;
-    Ref<GameObject> _uiBullet;
-  };
-
   /// How long a decided outcome waits before its panel shows, and a level that did not build
   /// before the player is taken back to the home menu.
   static constexpr float kResultDelay = 2.0f;
 
   static Ref<UIManager> _instance;
 
-  std::vector<UIBullet> _bulletList;
   const Template* _UIBullet = nullptr;
   Ref<GameObject> bulletRoot;
   std::string bullet1Sprite;
@@ -46,18 +42,27 @@ class UIManager : public Behaviour {
   Ref<GameObject> _nextBtn;
   Ref<GameObject> _replayBtn;
 
-  bool isClear = false;
-  bool girlDie = false;
-  bool isGameOver = false;
+  // The outcome of the attempt. Anyone reads them; they are set only by the outcome rule and
+  // by ShowGameOver, HostageDied and the level-clear routine.
+  /// Won: a level-clear routine has started.
+  OwnedValue<bool, UIManager> isClear;
+  /// The hostage died in this attempt.
+  OwnedValue<bool, UIManager> girlDie;
+  /// Lost: a game-over routine has started.
+  OwnedValue<bool, UIManager> isGameOver;
 
   void Awake() override;
   /// The outcome rule.
   void Update() override;
 
   /// Appends one entry and shows its icon.
-  void LoadBullet(UIBullet::BulletType _type);
+  void LoadBullet(UIBullet::BulletType _type) override;
   /// Takes the last entry and hides its icon. The queue must not be empty.
-  void RemoveBullet();
+  void RemoveBullet() override;
+
+  bool IsClear() const override { return isClear; }
+  /// Sets girlDie, then ShowGameOver.
+  void HostageDied() override;
 
   /// The attempt is lost (the hostage died): sets isGameOver and starts the game-over routine.
   /// Ignored once a result is on screen, and in a level that did not build.

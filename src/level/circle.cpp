@@ -8,7 +8,7 @@ void Circle::Start() {
 
 void Circle::FixedUpdate() {
   if (!rb2D) return;
-  rb2D->MoveRotation(rb2D->Rotation() + GetTime().DeltaTime() * 150);
+  rb2D->MoveRotation(rb2D->Rotation() + GetTime().DeltaTime() * turnSpeed);
 }
 
 }  // namespace qv

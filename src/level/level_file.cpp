@@ -1,9 +1,11 @@
 #include "level/level_file.h"
 
+#include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+
+#include "platform/decimal.h"
 
 namespace qv {
 namespace {
@@ -35,43 +37,18 @@ std::optional<int> ParseLevelInteger(std::string_view text) {
   for (char c : s) {
     if (!IsDigit(c)) return std::nullopt;
     value = value * 10 + (c - '0');
-    if (value > static_cast<std::int64_t>(INT32_MAX) + 1) return std::nullopt;
+    if (value > kLevelNumberLimit) return std::nullopt;
   }
-  if (negative) value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<int>(value);
+  return static_cast<int>(negative ? -value : value);
 }
 
 std::optional<float> ParseLevelReal(std::string_view text) {
+  // The whole field is one plain decimal number: never hexadecimal, "inf" or "nan".
   const std::string_view s = Trim(text);
-  // Check the whole form first, so that from_chars never decides what is accepted.
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  const std::size_t intStart = i;
-  while (i < s.size() && IsDigit(s[i])) ++i;
-  std::size_t digits = i - intStart;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    const std::size_t fracStart = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    digits += i - fracStart;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const std::size_t expStart = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    if (i == expStart) return std::nullopt;
-  }
-  if (i != s.size()) return std::nullopt;
-  std::string_view body = s;
-  if (body.front() == '+') body.remove_prefix(1);  // from_chars takes no leading '+'
-  float value = 0;
-  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-  if (end != body.data() + body.size()) return std::nullopt;
-  if (ec == std::errc::result_out_of_range || !std::isfinite(value)) return std::nullopt;
-  return value;
+  const std::optional<DecimalRead> read = ReadDecimal(s);
+  if (!read || read->length != s.size()) return std::nullopt;
+  if (std::abs(read->value) > static_cast<float>(kLevelNumberLimit)) return std::nullopt;
+  return read->value;
 }
 
 int LineOfOffset(std::string_view text, std::ptrdiff_t offset) {

@@ -8,10 +8,15 @@
 
 namespace qv {
 
-/// Optional white space and sign, decimal digits, optional white space; fits 32 bits.
+/// Every number of a level file lies within ±kLevelNumberLimit: a million pixels is a thousand
+/// canvases, a million degrees thousands of turns. Anything beyond is a slip of the keyboard,
+/// and a number that large would leave the range in which physics and drawing work.
+inline constexpr int kLevelNumberLimit = 1'000'000;
+
+/// Optional white space and sign, decimal digits, optional white space; within the limit.
 std::optional<int> ParseLevelInteger(std::string_view text);
 /// Optional white space and sign, digits with an optional "." fraction and an optional exponent,
-/// optional white space. The decimal separator is always ".".
+/// optional white space; within the limit. The decimal separator is always ".".
 std::optional<float> ParseLevelReal(std::string_view text);
 
 /// Where a level file went wrong: the 1-based line of the offending element.

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "actors/zombie.h"
-#include "flow/ui_manager.h"
+#include "level/play_field.h"
+#include "level/zombie_settings.h"
 
 namespace qv {
 
@@ -35,20 +35,42 @@ void LevelLoad::Awake() {
   _zombieKilled = 0;
 }
 
+void LevelLoad::EntryLoaded() {
+  ++_bulletTotal;
+}
+
+void LevelLoad::ShotFired(int bullets) {
+  _bulletTotal += bullets - 1;
+}
+
+void LevelLoad::BulletGone() {
+  --_bulletTotal;
+}
+
+void LevelLoad::ZombiePlaced() {
+  ++_zombieTotal;
+}
+
+void LevelLoad::ZombieKilled() {
+  --_zombieTotal;
+  ++_zombieKilled;
+  ++_score;
+}
+
 void LevelLoad::Start() {
   Engine& engine = GetEngine();
   const int n = engine.Store().GetInt("Level");
   resourceName = "Level" + std::to_string(n);
-  _Map = engine.Resources().Load(resourceName);
+  mapProblem.clear();
+  _Map = engine.Resources().Load(resourceName, &mapProblem);
   UnloadCurrentMap();
   if (!OnMapLoaded()) return;
-  const Camera* cam = engine.MainCamera();
-  const float h = cam ? cam->halfHeight : 5.0f;
-  const float a = cam ? cam->Aspect() : engine.ScreenWidth() / engine.ScreenHeight();
-  originalY = 5;
-  originalX = -(h * a);
-  if (verticalWall1) verticalWall1->SetPosition({originalX - 1, -5, 0});
-  if (verticalWall2) verticalWall2->SetPosition({h * a, -5, 0});
+  const float halfWidth = MainView(engine).HalfWidth();
+  originalY = kCanvasTop;
+  originalX = -halfWidth;
+  // A wall's origin is its bottom-left corner: the left one stands a unit further out.
+  if (verticalWall1) verticalWall1->SetPosition({originalX - 1, kCanvasBottom, 0});
+  if (verticalWall2) verticalWall2->SetPosition({halfWidth, kCanvasBottom, 0});
   wallsPlaced = verticalWall1 && verticalWall2;
 }
 
@@ -62,7 +84,7 @@ void LevelLoad::UnloadCurrentMap() {
   for (GameObject* c : children) GetEngine().Destroy(*c);
 }
 
-bool LevelLoad::Fail(int line, std::string message) {
+bool LevelLoad::Fail(int line, const std::string& message) {
   lastError = LevelError{line, message};
   const std::string file = resourceName.empty()
                                ? std::string("level")
@@ -71,185 +93,198 @@ bool LevelLoad::Fail(int line, std::string message) {
   return false;
 }
 
-GameObject* LevelLoad::Copy(const Template* recipe, const char* kind, Vec3 at) {
-  if (!recipe) return nullptr;
-  GameObject& copy = GetEngine().Instantiate(*recipe, at, Object().Rotation());
-  placed.push_back({kind, Ref<GameObject>(&copy)});
-  return &copy;
+int LevelLoad::LineOf(const pugi::xml_node& node) const {
+  return LineOfOffset(mapText_, node.offset_debug());
 }
 
-void LevelLoad::Turn(GameObject& copy, float angle) {
-  const GameObject* pivot = copy.Child("pivot");
-  const Vec3 p = pivot->Position();
-  // A positive angle in the level file turns clockwise as seen on screen.
-  copy.RotateAround(p.xy(), -angle);
-}
+// ---- the build ------------------------------------------------------------------------
 
 bool LevelLoad::OnMapLoaded() {
   lastError.reset();
-  Engine& engine = GetEngine();
-  const Camera* cam = engine.MainCamera();
-  const float h = cam ? cam->halfHeight : 5.0f;
-  const float a = cam ? cam->Aspect() : engine.ScreenWidth() / engine.ScreenHeight();
-  widthOffset = (h * a + h * a) / static_cast<float>(widthSize);
-  heighOffset = 10.0f / static_cast<float>(heighSize);
-  originalY = 5;
-  originalX = -(h * a);
-
-  if (!_Map) return Fail(0, "the level file " + resourceName + " is missing");
-  const std::string& text = *_Map;
+  MapCanvas();
+  if (!_Map && mapProblem.empty()) return Fail(0, "the level file " + resourceName + " is missing");
+  if (!_Map) return Fail(0, mapProblem);
+  mapText_ = *_Map;
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
+  const pugi::xml_parse_result parsed = doc.load_buffer(mapText_.data(), mapText_.size());
   if (!parsed) {
-    return Fail(LineOfOffset(text, parsed.offset),
+    return Fail(LineOfOffset(mapText_, parsed.offset),
                 std::string("not well-formed XML: ") + parsed.description());
   }
-  auto lineOf = [&](const pugi::xml_node& n) { return LineOfOffset(text, n.offset_debug()); };
   const pugi::xml_node root = doc.document_element();
   if (!root) return Fail(1, "the file has no root element");
 
+  // Every child of the root goes through all three tests, in this order.
   for (const pugi::xml_node& c : root.children()) {
     if (c.type() != pugi::node_element) continue;
     const char* groupName = Attr(c, "name");
     if (!groupName)
-      return Fail(lineOf(c), std::string("<") + c.name() + "> has no \"name\" attribute");
+      return Fail(LineOf(c), std::string("<") + c.name() + "> has no \"name\" attribute");
+    if (Is(c.name(), "tileset") && !ReadTileSet(c)) return false;
+    if (Is(groupName, "Walls") && !ReadWalls(c)) return false;
+    if (Is(groupName, "Elements") && !ReadElements(c)) return false;
+  }
+  return true;
+}
 
-    if (Is(c.name(), "tileset")) {
-      for (const pugi::xml_node& img : c.children("image")) {
-        const char* source = Attr(img, "source");
-        if (!source) return Fail(lineOf(img), "<image> of the tile set has no \"source\"");
-        mapName = source;
-      }
-    }
+// The level canvas spans the whole visible width and world y from kCanvasTop down.
+void LevelLoad::MapCanvas() {
+  const float halfWidth = MainView(GetEngine()).HalfWidth();
+  widthOffset = (halfWidth + halfWidth) / static_cast<float>(widthSize);
+  heighOffset = kCanvasHeight / static_cast<float>(heighSize);
+  originalY = kCanvasTop;
+  originalX = -halfWidth;
+}
 
-    if (Is(groupName, "Walls")) {
-      for (const pugi::xml_node& o : c.children("object")) {
-        for (const char* axis : {"x", "y"}) {
-          const char* v = Attr(o, axis);
-          if (!v) return Fail(lineOf(o), std::string("wall <object> has no \"") + axis + "\"");
-          if (!ParseLevelInteger(v))
-            return Fail(lineOf(o), std::string("wall <object> \"") + axis +
-                                       "\" is not a whole number: \"" + v + "\"");
-        }
-      }
-    }
+bool LevelLoad::ReadTileSet(const pugi::xml_node& tileset) {
+  for (const pugi::xml_node& img : tileset.children("image")) {
+    const char* source = Attr(img, "source");
+    if (!source) return Fail(LineOf(img), "<image> of the tile set has no \"source\"");
+    mapName = source;
+  }
+  return true;
+}
 
-    if (Is(groupName, "Elements")) {
-      for (const pugi::xml_node& o : c.children("object")) {
-        std::optional<float> coords[2];
-        for (int k = 0; k < 2; ++k) {
-          const char* axis = k == 0 ? "x" : "y";
-          const char* v = Attr(o, axis);
-          if (!v) return Fail(lineOf(o), std::string("<object> has no \"") + axis + "\"");
-          coords[k] = ParseLevelReal(v);
-          if (!coords[k])
-            return Fail(lineOf(o),
-                        std::string("<object> \"") + axis + "\" is not a number: \"" + v + "\"");
-        }
-        posX = *coords[0] / 20.0f;
-        posY = *coords[1] / 20.0f;
-        const float X = posX * widthOffset + originalX;
-        const float Y = originalY - posY * heighOffset;
-
-        for (const pugi::xml_node& props : o.children("properties")) {
-          float angle = 0;
-          int speed = 0, life = 0, range = 0;
-          bool faceRight = false, faceLeft = false;
-          for (const pugi::xml_node& q : props.children("property")) {
-            const char* n = Attr(q, "name");
-            const char* v = Attr(q, "value");
-            if (!n) return Fail(lineOf(q), "<property> has no \"name\"");
-            if (!v) return Fail(lineOf(q), std::string("property \"") + n + "\" has no \"value\"");
-            const std::string_view name = n;
-            const std::string_view value = v;
-            if (name == "rotate") {
-              const auto r = ParseLevelReal(value);
-              if (!r)
-                return Fail(lineOf(q),
-                            "\"rotate\" is not a number: \"" + std::string(value) + "\"");
-              angle = *r;
-            }
-            for (const char* intName : {"speed", "life", "range"}) {
-              if (name != intName) continue;
-              const auto r = ParseLevelInteger(value);
-              if (!r)
-                return Fail(lineOf(q), "\"" + std::string(name) + "\" is not a whole number: \"" +
-                                           std::string(value) + "\"");
-              (name == "speed" ? speed : name == "life" ? life : range) = *r;
-            }
-            const bool namedRight = name == "facetoright";
-            const bool namedLeft = name == "facetoleft";
-            if (value == "90") angle = 90;
-            if (value == "platform") {
-              if (!platform) return Fail(lineOf(q), "no template for \"platform\"");
-              GameObject* copy = Copy(platform, "platform", {X, Y, 0});
-              if (!copy->Child("pivot"))
-                return Fail(lineOf(q), "the \"platform\" template has no \"pivot\" child");
-              Turn(*copy, angle);
-            }
-            if (namedRight) faceRight = true;
-            if (namedLeft) faceLeft = true;
-            if (value == "player") {
-              if (!_player) return Fail(lineOf(q), "the scene has no shooter");
-              _player->SetPosition({X + 0.3f, Y - 0.34f, 0});
-              if (faceRight) _player->SetLocalScale({0.5f, 0.5f, 0.5f});
-              if (faceLeft) _player->SetLocalScale({-0.5f, 0.5f, 0.5f});
-            }
-            if (value == "goodguy") {
-              if (!_girl) return Fail(lineOf(q), "no template for \"goodguy\"");
-              GameObject* girl = Copy(_girl, "goodguy", {X + 0.3f, Y - 0.34f, 0});
-              if (faceRight) girl->SetLocalScale({0.45f, 0.45f, 0.45f});
-              if (faceLeft) girl->SetLocalScale({-0.45f, 0.45f, 0.45f});
-            }
-            static constexpr std::array<const char*, 4> kBullets{"bullet1", "bullet2", "bullet3",
-                                                                 "bullet4"};
-            for (std::size_t k = 0; k < kBullets.size(); ++k) {
-              if (value != kBullets[k]) continue;
-              if (!_uiManager) return Fail(lineOf(q), "the scene has no ammunition row");
-              _uiManager->LoadBullet(static_cast<UIManager::UIBullet::BulletType>(k));
-              ++_bulletTotal;
-            }
-            if (value == "zombie") {
-              if (!_zombie) return Fail(lineOf(q), "no template for \"zombie\"");
-              ++_zombieTotal;
-              GameObject* copy = Copy(_zombie, "zombie", {X + 0.42f, Y - 0.7f, 0});
-              Zombie* z = copy->Get<Zombie>();
-              if (!z) return Fail(lineOf(q), "the \"zombie\" template has no zombie behaviour");
-              z->Speed(speed);
-              z->Range(range);
-              if (faceRight) copy->SetLocalScale({-0.6f, 0.6f, 0.6f});
-              if (faceLeft) copy->SetLocalScale({0.6f, 0.6f, 0.6f});
-              z->Life(life > 10 ? 20 : 10);
-            }
-            const std::array<std::pair<const char*, const Template*>, 10> copies{
-                {{"box1", _box1},
-                 {"box3", _box3},
-                 {"box5", _box5},
-                 {"box6", _box6},
-                 {"box7", _box7},
-                 {"box4", _box4},
-                 {"box2", _box2},
-                 {"circle1", _circle},
-                 {"platform3", _platform3},
-                 {"key", _key}}};
-            for (const auto& [word, recipe] : copies) {
-              if (value != word) continue;
-              if (!recipe) return Fail(lineOf(q), "no template for \"" + std::string(word) + "\"");
-              Copy(recipe, word, {X, Y, 0});
-            }
-            if (value == "lock") {
-              if (!_goalLock) return Fail(lineOf(q), "no template for \"lock\"");
-              GameObject* copy = Copy(_goalLock, "lock", {X, Y, 0});
-              if (!copy->Child("pivot"))
-                return Fail(lineOf(q), "the \"lock\" template has no \"pivot\" child");
-              Turn(*copy, angle);
-            }
-          }
-        }
-      }
+// The wall objects place nothing; their coordinates must still be whole numbers.
+bool LevelLoad::ReadWalls(const pugi::xml_node& group) {
+  for (const pugi::xml_node& o : group.children("object")) {
+    for (const char* axis : {"x", "y"}) {
+      const char* v = Attr(o, axis);
+      if (!v) return Fail(LineOf(o), std::string("wall <object> has no \"") + axis + "\"");
+      if (!ParseLevelInteger(v))
+        return Fail(LineOf(o), std::string("wall <object> \"") + axis +
+                                   "\" is not a whole number: \"" + v + "\"");
     }
   }
   return true;
+}
+
+bool LevelLoad::ReadElements(const pugi::xml_node& group) {
+  for (const pugi::xml_node& o : group.children("object"))
+    if (!ReadObject(o)) return false;
+  return true;
+}
+
+bool LevelLoad::ReadObject(const pugi::xml_node& object) {
+  std::optional<float> coords[2];
+  for (int k = 0; k < 2; ++k) {
+    const char* axis = k == 0 ? "x" : "y";
+    const char* v = Attr(object, axis);
+    if (!v) return Fail(LineOf(object), std::string("<object> has no \"") + axis + "\"");
+    coords[k] = ParseLevelReal(v);
+    if (!coords[k])
+      return Fail(LineOf(object),
+                  std::string("<object> \"") + axis + "\" is not a number: \"" + v + "\"");
+  }
+  // File units of 20 pixels, mapped onto the canvas.
+  posX = *coords[0] / 20.0f;
+  posY = *coords[1] / 20.0f;
+  const Vec2 anchor{posX * widthOffset + originalX, originalY - posY * heighOffset};
+  for (const pugi::xml_node& props : object.children("properties")) {
+    Modifiers modifiers;
+    for (const pugi::xml_node& q : props.children("property"))
+      if (!ReadProperty(q, anchor, modifiers)) return false;
+  }
+  return true;
+}
+
+// A property is a modifier by its name and a kind by its value, in that order: the modifier
+// reaches this kind and the ones after it in the same "properties" element.
+bool LevelLoad::ReadProperty(const pugi::xml_node& property, Vec2 anchor, Modifiers& modifiers) {
+  const char* n = Attr(property, "name");
+  const char* v = Attr(property, "value");
+  if (!n) return Fail(LineOf(property), "<property> has no \"name\"");
+  if (!v) return Fail(LineOf(property), std::string("property \"") + n + "\" has no \"value\"");
+  if (!ReadModifier(property, n, v, modifiers)) return false;
+  const LevelKind* kind = FindKind(kinds, v);
+  return !kind || Place(*kind, anchor, modifiers, LineOf(property));
+}
+
+bool LevelLoad::ReadModifier(const pugi::xml_node& property, std::string_view name,
+                             std::string_view value, Modifiers& modifiers) {
+  if (name == "rotate") {
+    const auto r = ParseLevelReal(value);
+    if (!r)
+      return Fail(LineOf(property), "\"rotate\" is not a number: \"" + std::string(value) + "\"");
+    modifiers.angle = *r;
+  }
+  for (const char* intName : {"speed", "life", "range"}) {
+    if (name != intName) continue;
+    const auto r = ParseLevelInteger(value);
+    if (!r)
+      return Fail(LineOf(property), "\"" + std::string(name) + "\" is not a whole number: \"" +
+                                        std::string(value) + "\"");
+    (name == "speed" ? modifiers.speed : name == "life" ? modifiers.life : modifiers.range) = *r;
+  }
+  if (value == "90") modifiers.angle = 90;
+  // The facing flags, once set, stay set until the next "properties" element.
+  if (name == "facetoright") modifiers.faceRight = true;
+  if (name == "facetoleft") modifiers.faceLeft = true;
+  return true;
+}
+
+bool LevelLoad::Place(const LevelKind& kind, Vec2 anchor, const Modifiers& modifiers, int line) {
+  const Vec3 at{anchor + kind.offset, 0};
+  switch (kind.places) {
+    case LevelKind::Places::Copy:
+      if (!PlaceCopy(kind, at, modifiers, line)) return false;
+      break;
+    case LevelKind::Places::Shooter:
+      if (!_player) return Fail(line, "the scene has no shooter");
+      _player->SetPosition(at);
+      Face(*_player, kind, modifiers);
+      break;
+    case LevelKind::Places::Nothing:
+      break;
+  }
+  if (kind.counts == LevelKind::Counts::Ammunition) {
+    if (!_uiManager) return Fail(line, "the scene has no ammunition row");
+    _uiManager->LoadBullet(kind.bullet);
+    EntryLoaded();
+  }
+  return true;
+}
+
+bool LevelLoad::PlaceCopy(const LevelKind& kind, Vec3 at, const Modifiers& modifiers, int line) {
+  const std::string word = kind.word;
+  if (!kind.recipe) return Fail(line, "no template for \"" + word + "\"");
+  const bool zombie = kind.counts == LevelKind::Counts::Zombie;
+  if (zombie) ZombiePlaced();  // counted before its copy is made
+  // With the loader's own orientation, at the top level of the scene.
+  GameObject& copy = GetEngine().Instantiate(*kind.recipe, at, Object().Rotation());
+  placed.push_back({word, Ref<GameObject>(&copy)});
+  if (kind.turns) {
+    if (!copy.Child("pivot"))
+      return Fail(line, "the \"" + word + "\" template has no \"pivot\" child");
+    Turn(copy, modifiers.angle);
+  }
+  ZombieSettings* settings = nullptr;
+  if (zombie) {
+    settings = copy.Get<ZombieSettings>();
+    if (!settings) return Fail(line, "the \"" + word + "\" template has no zombie behaviour");
+    settings->Speed(modifiers.speed);
+    settings->Range(modifiers.range);
+  }
+  Face(copy, kind, modifiers);
+  if (settings) settings->Life(ZombieLifeFrom(modifiers.life));
+  return true;
+}
+
+// Face left is applied after face right, so with both set the face-left scale stands.
+void LevelLoad::Face(GameObject& figure, const LevelKind& kind, const Modifiers& modifiers) const {
+  if (!kind.facing) return;
+  if (modifiers.faceRight) figure.SetLocalScale(kind.facing->right);
+  if (modifiers.faceLeft) figure.SetLocalScale(kind.facing->left);
+}
+
+void LevelLoad::Turn(GameObject& copy, float angle) {
+  const Vec3 p = copy.Child("pivot")->Position();
+  // A positive angle in the level file turns clockwise as seen on screen.
+  copy.RotateAround(p.xy(), -angle);
+}
+
+int ShippedLevelCount(const Engine& engine) {
+  return engine.Resources().ShippedLevels();
 }
 
 }  // namespace qv

@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "level/in_level_interface.h"
 #include "level/level_file.h"
+#include "level/level_kind.h"
+#include "level/owned_value.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
 
-namespace qv {
+namespace pugi {
+class xml_node;
+}
 
-class UIManager;
+namespace qv {
 
 class LevelLoad : public Behaviour {
  public:
@@ -26,33 +31,43 @@ class LevelLoad : public Behaviour {
   int heighSize = 27;
   float widthOffset = 0;
   float heighOffset = 0;
-  const Template* platform = nullptr;
   float originalX = 0;
   float originalY = 0;
   Ref<GameObject> verticalWall1;
   Ref<GameObject> verticalWall2;
   Ref<GameObject> _player;
-  const Template* _zombie = nullptr;
-  const Template* _box1 = nullptr;
-  const Template* _box2 = nullptr;
-  const Template* _box3 = nullptr;
-  const Template* _box5 = nullptr;
-  const Template* _box7 = nullptr;
-  const Template* _box4 = nullptr;
-  const Template* _platform3 = nullptr;
-  const Template* _box6 = nullptr;
-  const Template* _girl = nullptr;
-  const Template* _goalLock = nullptr;
-  const Template* _key = nullptr;
-  const Template* _circle = nullptr;
-  Ref<UIManager> _uiManager;
+  /// The table of kinds: for each kind word of the level file, what it places and how, with
+  /// the template it copies (`platform`, `_zombie`, `_box1` … `_box7`, `_platform3`, `_girl`,
+  /// `_goalLock`, `_key`, `_circle`). Scene data, set by the scene's builder.
+  std::vector<LevelKind> kinds;
+  /// The in-level interface (UIManager), whose ammunition queue the builder fills.
+  Ref<InLevelInterface> _uiManager;
 
   static Ref<LevelLoad> _instance;
 
-  int _zombieTotal = 0;
-  int _bulletTotal = 0;
-  int _zombieKilled = 0;
-  int _score = 0;
+  // The attempt's counters. Anyone reads them; only the operations below change them.
+  /// Zombies of this level still alive.
+  OwnedValue<int, LevelLoad> _zombieTotal;
+  /// The entries still queued plus the bullets in flight: one for each entry loaded; an entry
+  /// fired as n bullets turns its one into n; each bullet takes its one off when it goes (used
+  /// up, exploded, or lost out of the field). So the attempt is out of ammunition once it is
+  /// not above 0 (a blast still on the field may yet kill).
+  OwnedValue<int, LevelLoad> _bulletTotal;
+  /// Zombies killed in this attempt.
+  OwnedValue<int, LevelLoad> _zombieKilled;
+  /// A second count of zombie deaths; nothing reads it.
+  OwnedValue<int, LevelLoad> _score;
+
+  /// One ammunition entry was queued (the builder, for each bullet kind of the file).
+  void EntryLoaded();
+  /// The last queued entry was fired as `bullets` bullets in flight (the fan fires three).
+  void ShotFired(int bullets);
+  /// A bullet in flight went: used up, exploded, or lost out of the field.
+  void BulletGone();
+  /// The builder placed a zombie.
+  void ZombiePlaced();
+  /// A zombie died.
+  void ZombieKilled();
 
   Ref<Sprite> _background;
   std::array<std::string, 2> _bgSprite;
@@ -80,11 +95,41 @@ class LevelLoad : public Behaviour {
 
   /// The resource name of the level being played ("Level7"), for messages.
   std::string resourceName;
+  /// Why `_Map` could not be read (too large, unreadable); empty when it is missing or read.
+  std::string mapProblem;
 
  private:
-  bool Fail(int line, std::string message);
+  /// The modifiers of one "properties" element, cleared at its start.
+  struct Modifiers {
+    float angle = 0;
+    int speed = 0;
+    int life = 0;
+    int range = 0;
+    bool faceRight = false;
+    bool faceLeft = false;
+  };
+
+  // The steps of the build, each false when it stopped at a failure.
+  void MapCanvas();
+  bool ReadTileSet(const pugi::xml_node& tileset);
+  bool ReadWalls(const pugi::xml_node& group);
+  bool ReadElements(const pugi::xml_node& group);
+  bool ReadObject(const pugi::xml_node& object);
+  bool ReadProperty(const pugi::xml_node& property, Vec2 anchor, Modifiers& modifiers);
+  bool ReadModifier(const pugi::xml_node& property, std::string_view name, std::string_view value,
+                    Modifiers& modifiers);
+  bool Place(const LevelKind& kind, Vec2 anchor, const Modifiers& modifiers, int line);
+  bool PlaceCopy(const LevelKind& kind, Vec3 at, const Modifiers& modifiers, int line);
+  void Face(GameObject& figure, const LevelKind& kind, const Modifiers& modifiers) const;
   void Turn(GameObject& copy, float angle);
-  GameObject* Copy(const Template* recipe, const char* kind, Vec3 at);
+
+  bool Fail(int line, const std::string& message);
+  int LineOf(const pugi::xml_node& node) const;
+
+  std::string_view mapText_;  // the text being built, for the lines of its errors
 };
+
+/// How many levels ship (Level1 … LevelN), from the list the build made.
+int ShippedLevelCount(const Engine& engine);
 
 }  // namespace qv

@@ -1,13 +1,13 @@
 #include "level/set_position.h"
 
+#include "level/play_field.h"
+
 namespace qv {
 
 void SetPosition::Start() {
-  const Camera* cam = GetEngine().MainCamera();
-  if (!cam) return;
-  const float h = cam->halfHeight;
-  const float a = cam->Aspect();
-  Object().SetPosition({-(h * a), -5, Object().Position().z});
+  if (!GetEngine().MainCamera()) return;
+  const float halfWidth = MainView(GetEngine()).HalfWidth();
+  Object().SetPosition({-halfWidth, kCanvasBottom, Object().Position().z});
 }
 
 }  // namespace qv

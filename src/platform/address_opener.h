@@ -1,7 +1,7 @@
 #pragma once
 // Opens a web address with the system (the store pages, the rating page). Only absolute http and
-// https addresses with a host ever reach the system: anything else could start another program
-// or read a local file, so it is refused with one debug line.
+// https addresses with a host, as a browser reads them, ever reach the system: anything else could
+// start another program or read a local file, so it is refused with one debug line.
 
 #include <functional>
 #include <optional>
@@ -15,6 +15,13 @@ namespace qv {
 /// Why `address` is not an absolute http or https address with a host (such as "an address
 /// without a scheme"); nothing when it is one. Names the scheme at most, never the address.
 std::optional<std::string> WebAddressProblem(std::string_view address);
+
+/// The host a browser opens for an address that WebAddressProblem accepted, read the way
+/// browsers read web addresses: the authority ends at the first "/", "\\", "?" or "#" (a
+/// backslash is a path separator in http and https), the user part before its last "@" and the
+/// port are dropped, "%XX" is decoded and letters are in lower case. So for
+/// "https://evil.example\\@store.example/" it is "evil.example", not "store.example".
+std::string WebAddressHost(std::string_view address);
 
 class AddressOpener {
  public:

@@ -222,7 +222,8 @@ void UpdateAnimators(Engine& engine) {
   const float seconds = engine.GetTime().DeltaTime();
   if (!(seconds > 0)) return;
   std::vector<Ref<Animator>> all;
-  for (Animator* a : engine.FindObjectsOfType<Animator>()) all.emplace_back(a);
+  for (const Ref<Animator>& r : engine.Animators())
+    if (Animator* a = r.get(); a && a->Object().ActiveInHierarchy()) all.emplace_back(a);
   for (const Ref<Animator>& r : all)
     if (Animator* a = r.get(); a && a->IsActiveAndEnabled() && !a->Object().IsRemoving())
       a->Advance(seconds);

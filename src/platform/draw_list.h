@@ -27,6 +27,7 @@ struct DrawPicture {
   bool flipX = false;
   bool flipY = false;
   Color tint;
+  bool operator==(const DrawPicture&) const = default;
 };
 
 /// A filled rectangle; `corner` is its bottom-left.
@@ -34,6 +35,7 @@ struct DrawFill {
   Vec2 corner;
   Vec2 size;
   Color color;
+  bool operator==(const DrawFill&) const = default;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -47,6 +49,7 @@ struct DrawText {
   bool bold = false;
   Color color;
   TextAlign align = TextAlign::Center;
+  bool operator==(const DrawText&) const = default;
 };
 
 using DrawCommand = std::variant<DrawPicture, DrawFill, DrawText>;
@@ -54,6 +57,8 @@ using DrawCommand = std::variant<DrawPicture, DrawFill, DrawText>;
 struct DrawList {
   Color clear{24, 28, 38, 255};
   std::vector<DrawCommand> commands;  // painted in order: later ones cover earlier ones
+  /// The same picture: a frame equal to the one shown need not be drawn again.
+  bool operator==(const DrawList&) const = default;
 };
 
 }  // namespace qv

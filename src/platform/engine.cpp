@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/animator.h"
 #include "platform/audio/silent_backend.h"
@@ -46,7 +47,8 @@ Engine::Engine(EngineConfig config)
       physics_(std::make_unique<Physics>()),
       random_(config.seed),
       store_(std::make_unique<KeyValueStore>(config.storeFolder, log_)),
-      resources_(config.resourceFolder),
+      resources_(config.resourceFolder,
+                 config.shippedLevels < 0 ? BuiltInShippedLevels() : config.shippedLevels),
       opener_(log_, std::move(config.openAddress)),
       services_(NullServices(log_)),
       audio_(std::make_unique<SilentBackend>(time_)),
@@ -74,6 +76,7 @@ void Engine::Frame(float realSeconds) {
   time_.BeginFrame(realSeconds);
   if (poll_) poll_();
   pointer_.BeginFrame();
+  backPressed_ = std::exchange(backQueued_, false);
   ui::ProcessInput(*this);
 
   RunPendingStarts();
@@ -180,6 +183,7 @@ GameObject& Engine::Instantiate(const Template& recipe, Vec3 position, float rot
 void Engine::OnComponentAdded(GameObject& object, Component& component) {
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {
     behaviours_.emplace_back(b);
+    if (auto* a = dynamic_cast<Animator*>(b)) animators_.emplace_back(a);
     if (building_ > 0)
       pendingAwake_.emplace_back(b);
     else if (object.ActiveInHierarchy())
@@ -187,6 +191,7 @@ void Engine::OnComponentAdded(GameObject& object, Component& component) {
     return;
   }
   if (dynamic_cast<Rigidbody2D*>(&component) || dynamic_cast<Collider2D*>(&component)) {
+    if (building_ > 0 && !object.physics_.dirty) pendingBodies_.emplace_back(&object);
     object.physics_.dirty = true;
     if (building_ == 0) physics_->Build(object);
   }
@@ -194,10 +199,19 @@ void Engine::OnComponentAdded(GameObject& object, Component& component) {
 
 void Engine::EndBuild() {
   if (--building_ > 0) return;
-  // Bodies first, so that Awake and Start find them in place.
-  for (const auto* scene : {active_.get(), kept_.get()})
-    for (const auto& o : scene->objects_)
-      if (o->physics_.dirty && !o->dead_) physics_->Build(*o);
+  // Bodies first, so that Awake and Start find them in place. Only the objects that got a body
+  // or collider in this build are visited, in the order they were made (the loaded scene before
+  // the kept objects): the world's body order decides how a level plays out.
+  auto bodies = std::move(pendingBodies_);
+  pendingBodies_.clear();
+  std::erase_if(bodies, [](const Ref<GameObject>& r) { return !r || r->dead_; });
+  std::sort(bodies.begin(), bodies.end(),
+            [this](const Ref<GameObject>& a, const Ref<GameObject>& b) {
+              const bool keptA = a->scene_ == kept_.get(), keptB = b->scene_ == kept_.get();
+              return keptA != keptB ? keptB : a->id_ < b->id_;
+            });
+  for (const Ref<GameObject>& r : bodies)
+    if (GameObject* o = r.get(); o && o->physics_.dirty && !o->dead_) physics_->Build(*o);
   auto batch = std::move(pendingAwake_);
   pendingAwake_.clear();
   for (const Ref<Behaviour>& r : batch)
@@ -357,6 +371,7 @@ void Engine::KeepAcrossLoads(GameObject& object) {
 
 void Engine::CompactBehaviours() {
   std::erase_if(behaviours_, [](const Ref<Behaviour>& r) { return !r; });
+  std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
 }
 
 // ---- finding -----------------------------------------------------------------
@@ -433,10 +448,11 @@ void Engine::PhysicsSteps() {
     physicsAccumulator_ -= step;
     time_.inPhysicsStep_ = true;
     const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      const Ref<Behaviour> r = behaviours_[i];
-      if (Behaviour* b = r.get(); b && b->started_ && b->IsActiveAndEnabled()) b->FixedUpdate();
-    }
+    // By index and without holding a reference: a call may add behaviours (the vector grows)
+    // or remove its own object (its memory stays until the end of the frame).
+    for (std::size_t i = 0; i < count; ++i)
+      if (Behaviour* b = behaviours_[i].get(); b && b->started_ && b->IsActiveAndEnabled())
+        b->FixedUpdate();
     contacts_.clear();
     physics_->Step(static_cast<float>(step), contacts_);
     const auto events = std::move(contacts_);
@@ -479,10 +495,9 @@ void Engine::Dispatch(const ContactEvent& e) {
 
 void Engine::CallUpdates() {
   const std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Ref<Behaviour> r = behaviours_[i];
-    if (Behaviour* b = r.get(); b && b->started_ && b->IsActiveAndEnabled()) b->Update();
-  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (Behaviour* b = behaviours_[i].get(); b && b->started_ && b->IsActiveAndEnabled())
+      b->Update();
 }
 
 }  // namespace qv

@@ -7,10 +7,11 @@
 //   2. pending Start steps;
 //   3. physics: for each whole 0.02 s step of scaled time: FixedUpdate, one world step, the
 //      contacts found, then pending Start steps;
-//   4. Update, then the animators, then the routines waiting for seconds or the next frame,
-//      then delayed removals;
+//   4. Update, then the animators (their clip events reach OnAnimationEvent), then the routines
+//      waiting for seconds or the next frame, then delayed removals;
 //   5. drawing, then the routines waiting for the end of the frame;
-//   6. removal of the objects marked for it, then a requested scene load.
+//   6. removal of the objects marked for it, then a requested scene load, then the memory of
+//      everything removed in this frame is freed.
 
 #include <functional>
 #include <map>
@@ -36,6 +37,7 @@
 
 namespace qv {
 
+class Animator;
 class AudioBackend;
 class ScreenCapture;
 
@@ -44,6 +46,7 @@ struct EngineConfig {
   std::filesystem::path resourceFolder;  // text resources ("Level7" is Level7.tmx here)
   std::uint32_t seed = 1;
   AddressOpener::Backend openAddress;  // empty: the system's
+  int shippedLevels = -1;              // Level1 … LevelN ship; -1: the ones the build found
 };
 
 class Engine {
@@ -111,6 +114,9 @@ class Engine {
   }
   /// The first active camera.
   Camera* MainCamera() const;
+  /// Every animator made, in creation order (some may be gone or hidden): the animators run
+  /// every frame, and finding them among all behaviours each time costs more than running them.
+  const std::vector<Ref<Animator>>& Animators() const { return animators_; }
 
   // ---- templates
   const Template& AddTemplate(Template recipe);
@@ -134,6 +140,11 @@ class Engine {
   /// Replaces the outside services (the desktop stand-ins, or fakes in tests).
   void SetServices(Services services);
   void SetScreenSize(float width, float height);
+  /// Back (the browser's back, Escape, Android's back key) was pressed: in the next frame it
+  /// clicks the topmost shown button that answers Back (see UiButton::answersBack).
+  void PressBack() { backQueued_ = true; }
+  /// Back was pressed for this frame.
+  bool BackPressed() const { return backPressed_; }
   float ScreenWidth() const { return screenWidth_; }
   float ScreenHeight() const { return screenHeight_; }
 
@@ -184,12 +195,16 @@ class Engine {
   std::unique_ptr<Scene> kept_;
   std::string pendingScene_;
   bool sceneRequested_ = false;
+  bool backQueued_ = false;
+  bool backPressed_ = false;
 
   ObjectId nextId_ = 1;
   int building_ = 0;
   double physicsAccumulator_ = 0;
   std::vector<Ref<Behaviour>> behaviours_;  // in creation order
+  std::vector<Ref<Animator>> animators_;    // the same, of the animators only
   std::vector<Ref<Behaviour>> pendingAwake_;
+  std::vector<Ref<GameObject>> pendingBodies_;  // given a body or collider in the current build
   std::vector<Ref<Behaviour>> pendingStarts_;
   std::vector<Ref<GameObject>> removals_;
   std::vector<DelayedRemoval> delayedRemovals_;

@@ -20,6 +20,7 @@ namespace qv {
 
 class Behaviour;
 class Engine;
+class Rigidbody2D;
 class Scene;
 
 using ObjectId = std::uint64_t;
@@ -124,8 +125,9 @@ class GameObject {
   /// Engine-internal physics link (the Box2D body behind the object's colliders).
   struct PhysicsLink {
     b2Body* body = nullptr;
-    bool implicitStatic = false;  // colliders without a Rigidbody2D: a static body of its own
-    bool dirty = false;           // components changed: rebuild before the next step
+    Rigidbody2D* rigidbody = nullptr;  // the object's own, found once when the body is built
+    bool implicitStatic = false;       // colliders without a Rigidbody2D: a static body of its own
+    bool dirty = false;                // components changed: rebuild before the next step
     Vec2 syncedPosition;
     float syncedRotation = 0;
     Vec2 builtScale{1, 1};

@@ -16,7 +16,7 @@ std::filesystem::path MakeTempFolder() {
 
 }  // namespace
 
-Headless::Headless(Options options)
+Headless::Headless(const Options& options)
     : folder_(MakeTempFolder()),
       engine_(EngineConfig{
           folder_ / "store",
@@ -26,7 +26,8 @@ Headless::Headless(Options options)
           [this](const std::string&) {
             engine_.GetLog().Debug("headless: an address was not opened");
             return true;
-          }}) {
+          },
+          options.shippedLevels}) {
   engine_.SetScreenSize(options.screenWidth, options.screenHeight);
 }
 
@@ -35,7 +36,7 @@ Headless::~Headless() {
   if (folder_ != std::filesystem::temp_directory_path()) std::filesystem::remove_all(folder_, ec);
 }
 
-void Headless::Build(SceneBuilder builder, std::string name) {
+void Headless::Build(SceneBuilder builder, const std::string& name) {
   engine_.RegisterScene(name, std::move(builder));
   engine_.LoadSceneNow(name);
 }

@@ -21,10 +21,12 @@ class Headless {
     float screenHeight = 720;
     /// Text resources; empty: the game's assets/levels.
     std::filesystem::path resourceFolder;
+    /// Level1 … LevelN ship there; -1: the game's own levels.
+    int shippedLevels = -1;
   };
 
   Headless() : Headless(Options{}) {}
-  explicit Headless(Options options);
+  explicit Headless(const Options& options);
   ~Headless();
   Headless(const Headless&) = delete;
   Headless& operator=(const Headless&) = delete;
@@ -35,7 +37,7 @@ class Headless {
   KeyValueStore& Store() { return engine_.Store(); }
 
   /// Registers `builder` as scene `name` and loads it at once.
-  void Build(SceneBuilder builder, std::string name = "Test");
+  void Build(SceneBuilder builder, const std::string& name = "Test");
   void Step(int frames = 1);
   /// Steps whole frames until `seconds` of unscaled time have passed.
   void RunSeconds(float seconds);

@@ -3,6 +3,7 @@
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/store_sync.h"
+
 namespace qv {
 namespace {
 
@@ -22,8 +25,12 @@ namespace {
 // ends in a newline, and the count in the header catches a file cut short at a line end.
 constexpr std::string_view kFileName = "quorvin.store";
 constexpr std::string_view kHeaderPrefix = "quorvin-store 1 ";
+// Each write goes through "quorvin.store.tmp.PID.N", a name no other writer uses; older versions
+// of the game wrote "quorvin.store.tmp".
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::string_view kDamagedSuffix = ".damaged";
+constexpr std::string_view kLockSuffix = ".lock";
+constexpr std::string_view kInUseSuffix = ".in-use";
 
 static_assert(sizeof(int) == sizeof(std::int32_t), "stored values are 32-bit integers");
 
@@ -137,7 +144,8 @@ std::string Parse(std::string_view text, Values& values) {
     std::string key;
     if (!Unescape(line.substr(0, equals), key)) return where + "a control character or bad escape";
     int value = 0;
-    if (!ParseNumber(line.substr(equals + 1), value, error)) return where + "value " + error;
+    if (!ParseNumber(line.substr(equals + 1), value, error))
+      return std::string(where).append("value ").append(error);
     if (!values.emplace(std::move(key), value).second) return where + "a key that appears twice";
   }
   return {};
@@ -181,12 +189,26 @@ struct WriteFailure {
   int error = 0;
 };
 
+// A temporary file that no other writer has: created, never opened if it was there already.
+int CreateTemporary(const std::filesystem::path& file, unsigned& made,
+                    std::filesystem::path& temp) {
+  const std::string base = file.string() + std::string(kTempSuffix) + "." +
+                           std::to_string(static_cast<long long>(::getpid())) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = base + std::to_string(made++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 // A reader sees either the old file or the new one, never a part of either: the new text goes
 // to a temporary file that is flushed before it is renamed over the old one, and the folder is
 // flushed so that the rename itself survives a power cut.
-WriteFailure WriteThrough(const std::filesystem::path& file, const std::filesystem::path& temp,
+WriteFailure WriteThrough(const std::filesystem::path& file, unsigned& made,
                           const std::filesystem::path& folder, std::string_view text) {
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  std::filesystem::path temp;
+  const int fd = CreateTemporary(file, made, temp);
   if (fd < 0) return {"create the temporary file", errno};
   int error = WriteAll(fd, text) && ::fsync(fd) == 0 ? 0 : errno;
   if (::close(fd) != 0 && error == 0) error = errno;
@@ -207,9 +229,44 @@ WriteFailure WriteThrough(const std::filesystem::path& file, const std::filesyst
   return {};
 }
 
-std::filesystem::path TempPathOf(const std::filesystem::path& file) {
-  return file.string() + std::string(kTempSuffix);
+// "quorvin.store.tmp" or "quorvin.store.tmp.PID.N": a temporary file of this store's own making.
+bool IsTemporaryName(std::string_view name) {
+  const std::string stem = std::string(kFileName) + std::string(kTempSuffix);
+  if (!name.starts_with(stem)) return false;
+  name.remove_prefix(stem.size());
+  if (name.empty()) return true;
+  auto number = [&name] {
+    if (name.empty() || name.front() != '.') return false;
+    name.remove_prefix(1);
+    std::size_t digits = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+    name.remove_prefix(digits);
+    return digits > 0;
+  };
+  // Two numbers in a row: the process, then the count.
+  const bool process = number();
+  const bool count = number();
+  return process && count && name.empty();
 }
+
+// Holds an exclusive lock on `fd` for as long as it lives. Without a lock file, or on a file
+// system without locks, it holds nothing: writers then still never share a temporary file.
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(int fd) : fd_(fd) {
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) fd_ = -1;
+    }
+  }
+  ~ExclusiveLock() {
+    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+  }
+  ExclusiveLock(const ExclusiveLock&) = delete;
+  ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 // An earlier copy stays: the first free name of BASE, BASE.2, BASE.3, ... is taken. Empty when
 // none is free, or when the folder cannot tell.
@@ -234,9 +291,49 @@ KeyValueStore::KeyValueStore(std::filesystem::path folder, Log& log)
                ec.message() + "); changes will not be saved");
     return;
   }
-  // A writer that was stopped mid-write leaves its temporary file; the store file itself is whole.
-  ::unlink(TempPathOf(file_).c_str());
+  OpenLocks();
+  const ExclusiveLock lock(writeLock_);
+  RemoveStaleTemporaries();
   Load();
+}
+
+KeyValueStore::~KeyValueStore() {
+  if (inUse_ >= 0) ::close(inUse_);
+  if (writeLock_ >= 0) ::close(writeLock_);
+}
+
+void KeyValueStore::OpenLocks() {
+  const std::string base = file_.string();
+  writeLock_ =
+      ::open((base + std::string(kLockSuffix)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  inUse_ = ::open((base + std::string(kInUseSuffix)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (inUse_ < 0) return;
+  int result = 0;
+  while ((result = ::flock(inUse_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (result == 0) return;
+  const bool heldElsewhere = errno == EWOULDBLOCK;
+  ::close(inUse_);
+  inUse_ = -1;
+  if (!heldElsewhere) return;  // a file system without locks: nothing to tell
+  first_ = false;
+  // Nothing goes wrong (every change still lands), so this is a line for the debug log.
+  log_.Debug("key-value store: another running game uses " + folder_.string() +
+             "; both save, each change merged into the file key by key");
+}
+
+// Runs under the write lock, so no other writer is between creating its temporary file and
+// renaming it: every temporary of this store's making that is still there was left by a writer
+// that stopped mid-write.
+void KeyValueStore::RemoveStaleTemporaries() {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!IsTemporaryName(it->path().filename().string())) continue;
+    struct stat info;
+    if (::lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      ::unlink(it->path().c_str());
+  }
 }
 
 int KeyValueStore::GetInt(std::string_view key, int fallback) const {
@@ -249,18 +346,24 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
-  values_.insert_or_assign(std::string(key), value);
-  Save();
+  Change([&](Values& values) { values.insert_or_assign(std::string(key), value); });
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-  const auto it = values_.find(key);
-  if (it != values_.end()) values_.erase(it);
-  Save();
+  Change([&](Values& values) {
+    const auto it = values.find(key);
+    if (it != values.end()) values.erase(it);
+  });
 }
 
 void KeyValueStore::DeleteAll() {
-  values_.clear();
+  Change([](Values& values) { values.clear(); });
+}
+
+void KeyValueStore::Change(const std::function<void(Values&)>& change) {
+  const ExclusiveLock lock(writeLock_);
+  Refresh();
+  change(values_);
   Save();
 }
 
@@ -281,6 +384,21 @@ void KeyValueStore::Load() {
   values_ = std::move(values);
 }
 
+// Under the write lock, before a change: what another game saved since is taken in, so that
+// writing this store's values back keeps it. A file that cannot be read now is left to the write
+// that follows; one that reads but is damaged is set aside, and this store's values stand.
+void KeyValueStore::Refresh() {
+  std::string text;
+  if (ReadAll(file_, text) != 0) return;
+  Values values;
+  const std::string problem = Parse(text, values);
+  if (!problem.empty()) {
+    SetAside("is damaged (" + problem + ")");
+    return;
+  }
+  values_ = std::move(values);
+}
+
 void KeyValueStore::SetAside(std::string_view problem) {
   std::string line = "key-value store: " + file_.string() + " " + std::string(problem);
   const std::string copy = FreeCopyName(file_.string() + std::string(kDamagedSuffix));
@@ -291,12 +409,13 @@ void KeyValueStore::SetAside(std::string_view problem) {
   } else {
     line += std::string("; could not set it aside (") + std::strerror(errno) + ")";
   }
-  log_.Error(line + "; starting with an empty store");
+  log_.Error(line + (values_.empty() ? "; starting with an empty store"
+                                     : "; keeping the values this game holds"));
 }
 
 void KeyValueStore::Save() {
-  const WriteFailure failure = WriteThrough(file_, TempPathOf(file_), folder_, Serialize(values_));
-  if (failure.step == nullptr) return;
+  const WriteFailure failure = WriteThrough(file_, temporaries_, folder_, Serialize(values_));
+  if (failure.step == nullptr) return StoreWritten(folder_);
   log_.Error("key-value store: could not " + std::string(failure.step) + " for " + file_.string() +
              " (" + std::strerror(failure.error) + "); the change holds only until the game ends");
 }

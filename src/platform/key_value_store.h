@@ -2,6 +2,11 @@
 // The game's persistent integers by string key (progress, score, audio switches), kept in one
 // file. Every change is on disk when the call returns; a damaged file is set aside and the store
 // starts empty. Nothing here throws: failures go to the error log and the game plays on.
+//
+// Two games may run on one save folder (a second window, a test beside a game). Writes take turns
+// under a lock file beside the store, each from a temporary file of its own; a write first reads
+// what the other wrote since, so each change lands key by key and neither game's progress is
+// lost. A store that finds another one open on its folder says so with one line in the log.
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +22,7 @@ class KeyValueStore {
  public:
   /// Opens the store in `folder`, creating the folder if it is missing.
   KeyValueStore(std::filesystem::path folder, Log& log);
+  ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
@@ -34,16 +40,27 @@ class KeyValueStore {
   const std::filesystem::path& File() const { return file_; }
   /// Every key and its value, in key order (for tools and tests).
   const std::map<std::string, int, std::less<>>& Entries() const { return values_; }
+  /// False when another store was open on this folder as this one opened (it then said so).
+  bool First() const { return first_; }
 
  private:
+  using Values = std::map<std::string, int, std::less<>>;
+  void OpenLocks();
+  void RemoveStaleTemporaries();
   void Load();
+  void Refresh();
+  void Change(const std::function<void(Values&)>& change);
   void SetAside(std::string_view problem);
   void Save();
 
   std::filesystem::path folder_;
   std::filesystem::path file_;
   Log& log_;
-  std::map<std::string, int, std::less<>> values_;
+  Values values_;
+  int writeLock_ = -1;  // held while a write reads, merges and replaces the file
+  int inUse_ = -1;      // held by the first store on the folder for as long as it is open
+  bool first_ = true;
+  unsigned temporaries_ = 0;  // temporary files made so far, for unique names
 };
 
 /// The per-user save folder of the game on this device.

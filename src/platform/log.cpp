@@ -1,6 +1,6 @@
 #include "platform/log.h"
 
-#include <cstdio>
+#include <SDL_log.h>
 
 namespace qv {
 
@@ -17,8 +17,12 @@ void Log::Write(LogLevel level, std::string_view line) {
     sink_(level, line);
     return;
   }
-  std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Debug ? "[debug]" : "[error]",
-               static_cast<int>(line.size()), line.data());
+  // SDL's log reaches standard error on the desktop, the console in a browser and the system
+  // log on Android.
+  SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION,
+                 level == LogLevel::Debug ? SDL_LOG_PRIORITY_INFO : SDL_LOG_PRIORITY_ERROR,
+                 "%s %.*s", level == LogLevel::Debug ? "[debug]" : "[error]",
+                 static_cast<int>(line.size()), line.data());
 }
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 #pragma once
 // The game's two logs: a debug log for what happened and an error log for what went wrong.
-// Both go to standard error by default; tests and tools can capture them with a sink.
+// Both go to SDL's log by default; tests and tools can capture them with a sink.
 
 #include <functional>
 #include <string>
@@ -19,7 +19,7 @@ class Log {
   void Debug(std::string_view line);
   void Error(std::string_view line);
 
-  /// Replaces where lines go; an empty sink restores standard error.
+  /// Replaces where lines go; an empty sink restores SDL's log.
   void SetSink(Sink sink) { sink_ = std::move(sink); }
   /// Turns the debug log off (the error log always writes).
   void SetDebugEnabled(bool on) { debugEnabled_ = on; }

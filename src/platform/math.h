@@ -64,6 +64,12 @@ inline Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
   return from + d * (maxStep / len);
 }
 
+/// The direction `v` points in, in degrees counter-clockwise from +x (-180 .. 180): times 180,
+/// then over pi, as the aim and the bullets have always turned.
+inline float AngleOf(Vec2 v) {
+  return std::atan2(v.y, v.x) * 180.0f / kPi;
+}
+
 /// Turns `v` by `degrees` counter-clockwise.
 inline Vec2 Rotate(Vec2 v, float degrees) {
   const float r = degrees * kDegToRad;

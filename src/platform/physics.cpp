@@ -32,10 +32,13 @@ b2BodyType ToBox2D(BodyType t) {
   return b2_staticBody;
 }
 
+// Box2D keeps user data as an integer; it holds the pointer the engine put there.
 GameObject* ObjectOf(b2Body* body) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<GameObject*>(body->GetUserData().pointer);
 }
 Collider2D* ColliderOf(b2Fixture* f) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
 
@@ -43,12 +46,6 @@ using PairKey = std::pair<b2Fixture*, b2Fixture*>;
 PairKey Key(b2Fixture* a, b2Fixture* b) {
   return a < b ? PairKey{a, b} : PairKey{b, a};
 }
-
-struct PairHash {
-  std::size_t operator()(const PairKey& k) const {
-    return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
-  }
-};
 
 // Calls `fn(fixture)` for every fixture whose broad-phase box overlaps `box`.
 template <class Fn>
@@ -291,6 +288,7 @@ void Physics::Build(GameObject& object) {
         continue;
       }
       std::vector<b2Vec2> v;
+      v.reserve(pts.size());
       for (Vec2 p : pts) v.push_back(scaled(p + c->offset));
       // Box2D quietly turns a degenerate polygon into a unit box; refuse it instead.
       float area2 = 0;
@@ -329,6 +327,7 @@ void Physics::Build(GameObject& object) {
     body->ApplyForceToCenter(B(rb->pendingForce_), true);
     rb->pendingForce_ = {};
   }
+  link.rigidbody = rb;
   link.syncedPosition = pos.xy();
   link.syncedRotation = rot;
   link.builtScale = scale;
@@ -341,6 +340,7 @@ void Physics::Remove(GameObject& object) {
   std::erase_if(bulletStarts_, [&](const auto& s) { return s.first == link.body; });
   world_->DestroyBody(link.body);
   link.body = nullptr;
+  link.rigidbody = nullptr;
   std::erase(objects_, &object);
 }
 
@@ -373,8 +373,7 @@ void Physics::SyncIn(float dt) {
       link.syncedPosition = p;
       link.syncedRotation = r;
     }
-    if (Rigidbody2D* rb = o.Get<Rigidbody2D>();
-        rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
+    if (Rigidbody2D* rb = link.rigidbody; rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
       // Reach the target through the step, so what is in the way is swept along.
       if (rb->hasMoveRotation_)
         body->SetAngularVelocity((rb->moveRotation_ * kDegToRad - body->GetAngle()) / dt);
@@ -390,8 +389,7 @@ void Physics::SyncOut() {
     auto& link = o->Physics();
     b2Body* body = link.body;
     if (!body->IsEnabled()) continue;
-    if (Rigidbody2D* rb = o->Get<Rigidbody2D>();
-        rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
+    if (Rigidbody2D* rb = link.rigidbody; rb && (rb->hasMoveRotation_ || rb->hasMovePosition_)) {
       const b2Vec2 p = rb->hasMovePosition_ ? B(rb->movePosition_) : body->GetPosition();
       const float a = rb->hasMoveRotation_ ? rb->moveRotation_ * kDegToRad : body->GetAngle();
       body->SetTransform(p, a);
@@ -424,10 +422,29 @@ void Physics::Step(float dt, std::vector<ContactEvent>& out) {
 }
 
 void Physics::TriggerPass(std::vector<ContactEvent>& out) {
-  std::vector<std::pair<b2Fixture*, b2Fixture*>> found;  // trigger first, in discovery order
-  std::unordered_set<PairKey, PairHash> now;
-  auto note = [&](b2Fixture* trigger, b2Fixture* other) {
-    if (now.insert(Key(trigger, other)).second) found.emplace_back(trigger, other);
+  // Kept between steps so that a step allocates nothing: the pairs found, trigger first, in
+  // discovery order; of each, whether it is known to overlap at the step's end.
+  auto& found = scratch_.found;
+  auto& overlapping = scratch_.overlapping;
+  auto& now = scratch_.now;
+  found.clear();
+  overlapping.clear();
+  now.clear();
+  auto note = [&](b2Fixture* trigger, b2Fixture* other, bool overlaps) {
+    if (now.insert(Key(trigger, other)).second) {
+      found.emplace_back(trigger, other);
+      overlapping.push_back(overlaps);
+    }
+  };
+  // The shape's own box, a hair larger than the margin within which Box2D counts an overlap:
+  // two shapes whose boxes are apart cannot overlap, and the box test is far cheaper.
+  auto tightBox = [](const b2Fixture* f) {
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    const b2Vec2 margin(1e-4f, 1e-4f);
+    box.lowerBound -= margin;
+    box.upperBound += margin;
+    return box;
   };
 
   // Overlaps at the end of the step, for every pair of bodies.
@@ -436,17 +453,23 @@ void Physics::TriggerPass(std::vector<ContactEvent>& out) {
     if (!body->IsEnabled()) continue;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
       if (!f->IsSensor()) continue;
-      Query(*world_, f->GetAABB(0), [&](b2Fixture* g) {
-        if (g->GetBody() == body) return;
+      // Whatever overlaps the shape has its broad-phase box over the shape's own box.
+      const b2AABB box = tightBox(f);
+      Query(*world_, box, [&](b2Fixture* g) {
+        if (g->GetBody() == body || !b2TestOverlap(box, tightBox(g))) return;
         if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
                           g->GetBody()->GetTransform()))
-          note(f, g);
+          note(f, g, true);
       });
     }
   }
 
   // Bullets that crossed a trigger within the step without ending inside it.
-  for (const auto& [body, start] : bulletStarts_) {
+  // Named copies, not a structured binding: the query's lambda below captures the body, and
+  // capturing a binding is C++20 that clang 14 does not take.
+  for (const auto& bulletStart : bulletStarts_) {
+    b2Body* const body = bulletStart.first;
+    const Vec2 start = bulletStart.second;
     const b2Vec2 end = body->GetPosition();
     const b2Vec2 move = end - B(start);
     if (move.LengthSquared() < 1e-8f) continue;
@@ -467,7 +490,7 @@ void Physics::TriggerPass(std::vector<ContactEvent>& out) {
         in.transformB = from;
         in.translationB = move;
         b2ShapeCastOutput res;
-        if (b2ShapeCast(&res, &in)) note(g, f);
+        if (b2ShapeCast(&res, &in)) note(g, f, false);
       });
     }
   }
@@ -488,10 +511,11 @@ void Physics::TriggerPass(std::vector<ContactEvent>& out) {
   }
   // A bullet that only passed through is not inside any more; the next contact is a new one.
   triggerPairs_.clear();
-  for (const auto& [trigger, other] : found) {
-    const b2Transform& ta = trigger->GetBody()->GetTransform();
-    const b2Transform& tb = other->GetBody()->GetTransform();
-    if (b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0, ta, tb))
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const auto [trigger, other] = found[i];
+    if (overlapping[i] ||
+        b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0,
+                      trigger->GetBody()->GetTransform(), other->GetBody()->GetTransform()))
       triggerPairs_.insert(Key(trigger, other));
   }
 }

@@ -12,7 +12,7 @@
 // and bodies flagged as bullets are swept so that they never cross a small trigger unreported.
 
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -160,7 +160,8 @@ class Physics {
   void SetEnabled(GameObject& object, bool enabled);
   /// Engine internal: one step of `dt` seconds. Contacts found are appended to `out`.
   void Step(float dt, std::vector<ContactEvent>& out);
-  /// Drops every body (the scene is going away); kept objects are rebuilt by the engine.
+  /// The number of objects that have a body. A scene load removes the old scene's objects and
+  /// their bodies with them; the bodies of kept objects stay as they are.
   std::size_t BodyCount() const { return objects_.size(); }
 
  private:
@@ -173,7 +174,18 @@ class Physics {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
   std::vector<GameObject*> objects_;  // objects with a body, in creation order
-  std::set<std::pair<b2Fixture*, b2Fixture*>> triggerPairs_;
+  struct PairHash {
+    std::size_t operator()(const std::pair<b2Fixture*, b2Fixture*>& k) const {
+      return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
+    }
+  };
+  using PairSet = std::unordered_set<std::pair<b2Fixture*, b2Fixture*>, PairHash>;
+  PairSet triggerPairs_;
+  struct Scratch {
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> found;
+    std::vector<bool> overlapping;
+    PairSet now;
+  } scratch_;
   std::vector<std::pair<b2Body*, Vec2>> bulletStarts_;
 };
 

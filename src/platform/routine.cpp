@@ -7,7 +7,7 @@
 namespace qv {
 
 void detail::WaitAwaiter::await_suspend(
-    std::coroutine_handle<Routine::promise_type> h) const noexcept {
+    co::coroutine_handle<Routine::promise_type> h) const noexcept {
   auto& p = h.promise();
   p.scheduler->OnWait(p.id, kind, seconds);
 }

@@ -12,11 +12,12 @@
 // Routines take no reference parameters and capture nothing by reference: they outlive the call
 // that started them.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
+
+#include "platform/coroutine.h"
 
 namespace qv {
 
@@ -32,12 +33,12 @@ class Routine {
     RoutineScheduler* scheduler = nullptr;
     RoutineId id = 0;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
   Routine& operator=(Routine&& o) noexcept {
@@ -73,7 +74,7 @@ struct WaitAwaiter {
   WaitKind kind;
   float seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
+  void await_suspend(co::coroutine_handle<Routine::promise_type> h) const noexcept;
   void await_resume() const noexcept {}
 };
 }  // namespace detail

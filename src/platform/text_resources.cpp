@@ -1,7 +1,6 @@
 #include "platform/text_resources.h"
 
-#include <cstdio>
-#include <memory>
+#include "platform/resources.h"
 
 namespace qv {
 namespace {
@@ -15,25 +14,22 @@ bool IsPlainName(std::string_view name) {
 
 }  // namespace
 
-TextResources::TextResources(std::filesystem::path folder) : folder_(std::move(folder)) {}
+TextResources::TextResources(std::filesystem::path folder, int shippedLevels)
+    : folder_(std::move(folder)), shippedLevels_(shippedLevels < 0 ? 0 : shippedLevels) {}
 
 std::filesystem::path TextResources::PathOf(std::string_view name) const {
   if (!IsPlainName(name)) return {};
-  return folder_ / (std::string(name) + std::string(kExtension));
+  return resources::PathOf(folder_, std::string(name) + std::string(kExtension));
 }
 
-std::optional<std::string> TextResources::Load(std::string_view name) const {
-  const std::filesystem::path path = PathOf(name);
-  if (path.empty()) return std::nullopt;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
-  if (!file) return std::nullopt;
-  std::string text;
-  char buffer[8192];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
-  // A folder of that name opens but does not read.
-  if (std::ferror(file.get())) return std::nullopt;
+std::optional<std::string> TextResources::Load(std::string_view name, std::string* why) const {
+  if (!IsPlainName(name)) return std::nullopt;
+  // A file that cannot be opened is a missing resource, which the caller names itself.
+  const std::string file = std::string(name) + std::string(kExtension);
+  SDL_RWops* rw = resources::Open(folder_, file);
+  if (!rw) return std::nullopt;
+  std::optional<std::string> text = resources::ReadAll(rw, PathOf(name).string(), why);
+  SDL_RWclose(rw);
   return text;
 }
 

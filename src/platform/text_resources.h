@@ -1,7 +1,7 @@
 #pragma once
-// Text resources by name ("Level7" is Level7.tmx in the folder), read from disk at every load so
-// that a level saved in the editor shows on the next restart of the level. A name never reaches
-// outside the folder.
+// Text resources by name ("Level7" is Level7.tmx in the folder), read at every load so that a
+// level saved in the editor shows on the next restart of the level. A name never reaches outside
+// the folder. The levels that ship are listed at build time; nothing probes the folder for them.
 
 #include <filesystem>
 #include <optional>
@@ -12,18 +12,28 @@ namespace qv {
 
 class TextResources {
  public:
-  explicit TextResources(std::filesystem::path folder);
+  /// `shippedLevels`: Level1 … LevelN ship in the folder.
+  TextResources(std::filesystem::path folder, int shippedLevels = 0);
 
-  /// The whole text, or nothing when the resource is missing, unreadable or the name is not a
-  /// plain resource name (empty, or holding a path separator, "..", or a NUL).
-  std::optional<std::string> Load(std::string_view name) const;
+  /// The whole text, or nothing when the resource is missing, unreadable, larger than a shipped
+  /// text may be, or the name is not a plain resource name (empty, or holding a path separator,
+  /// "..", or a NUL); `why`, when given, says which.
+  std::optional<std::string> Load(std::string_view name, std::string* why = nullptr) const;
 
   /// Where Load reads `name` from, for naming the file in error messages; empty for a name that
   /// is not a plain resource name.
   std::filesystem::path PathOf(std::string_view name) const;
 
+  /// How many levels ship: Level1 … LevelN.
+  int ShippedLevels() const { return shippedLevels_; }
+
  private:
   std::filesystem::path folder_;
+  int shippedLevels_;
 };
+
+/// The levels the build found in the game's assets/levels (Level1 … LevelN, up to the first
+/// missing number); made when the project is configured.
+int BuiltInShippedLevels();
 
 }  // namespace qv

@@ -1,8 +1,6 @@
 #include "services/ads_control.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/resources.h"
 #include "services/ads_settings.h"
 
 namespace qv {
@@ -33,12 +31,11 @@ void AdsControl::FillFromSettings() {
       !gamePage.empty())
     return;
   const std::filesystem::path file = settingsFile.empty() ? AdsSettingsFile() : settingsFile;
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
   std::string problem;
-  const AdsSettings s = in ? ParseAdsSettings(text.str(), &problem) : AdsSettings{};
-  if (!in) problem = "cannot be read";
+  const std::optional<std::string> text =
+      resources::ReadText(file.parent_path(), file.filename().string(), &problem);
+  const AdsSettings s = text ? ParseAdsSettings(*text, &problem) : AdsSettings{};
+  if (!text) problem = "cannot be read (" + problem + ")";
   if (!problem.empty())
     GetEngine().GetLog().Error("advertising settings " + file.string() + ": " + problem);
   for (auto [field, value] :

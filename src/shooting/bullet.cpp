@@ -4,6 +4,7 @@
 
 #include "audio/audio_manager.h"
 #include "level/level_load.h"
+#include "level/play_field.h"
 
 namespace qv {
 namespace {
@@ -82,25 +83,24 @@ void Bullet::OnCollisionEnter(const Collision& collision) {
 void Bullet::PointAlongFlight() {
   if (!_rigidbody) return;
   const Vec2 v = _rigidbody->Velocity();
-  Object().SetRotation(std::atan2(v.y, v.x) * 180.0f / 3.1415927f);
+  Object().SetRotation(AngleOf(v));
 }
 
 void Bullet::UseUp() {
   if (usedUp_) return;
   usedUp_ = true;
   GetEngine().Destroy(Object());
-  if (LevelLoad* level = LevelLoad::_instance.get()) --level->_bulletTotal;
+  if (LevelLoad* level = LevelLoad::_instance.get()) level->BulletGone();
 }
 
 bool Bullet::OutsideField() const {
   const Engine& engine = GetEngine();
   const Camera* camera = engine.MainCamera();
   const Vec2 center = camera ? camera->Object().Position().xy() : Vec2{};
-  const float halfHeight = camera ? camera->halfHeight : 5.0f;
-  const float aspect = camera ? camera->Aspect() : engine.ScreenWidth() / engine.ScreenHeight();
+  const FieldView view = MainView(engine);
   const Vec2 p = Object().Position().xy() - center;
-  return std::fabs(p.x) > halfHeight * aspect + kFieldMargin ||
-         std::fabs(p.y) > halfHeight + kFieldMargin;
+  return std::fabs(p.x) > view.HalfWidth() + kFieldMargin ||
+         std::fabs(p.y) > view.halfHeight + kFieldMargin;
 }
 
 void Bullet::SpawnEffect(const Template* recipe, const char* slot, Vec3 at) {

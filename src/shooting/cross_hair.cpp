@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "audio/audio_manager.h"
-#include "flow/ui_manager.h"
+#include "level/in_level_interface.h"
 #include "level/level_load.h"
 #include "platform/ui/ui.h"
 #include "shooting/bullet.h"
@@ -25,8 +25,8 @@ void CrossHair::Start() {
 
 void CrossHair::Update() {
   if (!canDrag) return;
-  UIManager* ui = UIManager::_instance.get();
-  if (ui && ui->isClear) return;
+  InLevelInterface* ui = InLevelInterface::Current();
+  if (ui && ui->IsClear()) return;
   const Pointer& pointer = GetEngine().GetPointer();
   if (pointer.WentDown() && !IsPointerOverUIObject()) {
     ShowMarker(true);
@@ -53,11 +53,10 @@ void CrossHair::Aim(const Camera& camera) {
   Object().SetPosition({world.x, world.y, 0});
   if (!_player || !_player->shootArm) return;
   _direction = Object().Position().xy() - _player->shootArm->Position().xy();
-  const float angle = std::atan2(_direction.y, _direction.x) * 180.0f / 3.1415927f;
-  _player->RotateArm(angle);
+  _player->RotateArm(AngleOf(_direction));
 }
 
-void CrossHair::Fire(UIManager& ui) {
+void CrossHair::Fire(InLevelInterface& ui) {
   if (!shootPoint) {
     GetEngine().GetLog().Error("aim marker: the shooter has no muzzle to fire from");
     return;
@@ -75,24 +74,22 @@ void CrossHair::Fire(UIManager& ui) {
   const Vec3 at = shootPoint->Position();
   int spawned = 0;
   switch (ui._bulletList.back()._currentType) {
-    case UIManager::UIBullet::BULLET1:
+    case InLevelInterface::UIBullet::BULLET1:
       spawned += Spawn(bullet1Obj, "bullet1Obj", at, n);
       break;
-    case UIManager::UIBullet::BULLET2:
+    case InLevelInterface::UIBullet::BULLET2:
       spawned += Spawn(bullet1Obj, "bullet1Obj", at, n);
-      spawned += Spawn(bullet1Obj, "bullet1Obj", at, Rotate(n, -8));
-      spawned += Spawn(bullet2Obj, "bullet2Obj", at, Rotate(n, 8));
+      spawned += Spawn(bullet1Obj, "bullet1Obj", at, Rotate(n, -fanAngle));
+      spawned += Spawn(bullet2Obj, "bullet2Obj", at, Rotate(n, fanAngle));
       break;
-    case UIManager::UIBullet::BULLET3:
+    case InLevelInterface::UIBullet::BULLET3:
       spawned += Spawn(bullet3Obj, "bullet3Obj", at, n);
       break;
-    case UIManager::UIBullet::BULLET4:
+    case InLevelInterface::UIBullet::BULLET4:
       spawned += Spawn(bullet4Obj, "bullet4Obj", at, n);
       break;
   }
-  // The level's counter holds the entries still queued plus the bullets in flight, and each
-  // bullet takes one off when it goes. The entry counted one; the fan's extra bullets count too.
-  if (LevelLoad* level = LevelLoad::_instance.get()) level->_bulletTotal += spawned - 1;
+  if (LevelLoad* level = LevelLoad::_instance.get()) level->ShotFired(spawned);
   ui.RemoveBullet();
 }
 

@@ -9,7 +9,7 @@
 namespace qv {
 
 class CharacterController;
-class UIManager;
+class InLevelInterface;
 
 class CrossHair : public Behaviour {
  public:
@@ -21,6 +21,8 @@ class CrossHair : public Behaviour {
   const Template* bullet2Obj = nullptr;  // the fan's third
   const Template* bullet3Obj = nullptr;
   const Template* bullet4Obj = nullptr;
+  /// Degrees between the fan's middle bullet and each of the other two (BULLET2).
+  float fanAngle = 0;
   /// A press began off the buttons and has not led to a shot yet.
   bool isDown = false;
   /// The level intro holds aiming and firing off until it is over.
@@ -34,7 +36,7 @@ class CrossHair : public Behaviour {
  private:
   void Aim(const Camera& camera);
   /// Fires the last entry of the queue, which is not empty.
-  void Fire(UIManager& ui);
+  void Fire(InLevelInterface& ui);
   /// 1 when a bullet is in flight, 0 when the template could not give one.
   int Spawn(const Template* recipe, const char* slot, Vec3 at, Vec2 direction);
   void ShowMarker(bool shown);

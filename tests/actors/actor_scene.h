@@ -68,13 +68,13 @@ struct ActorScene {
 
   /// A zombie placed the way the level builder places one.
   Zombie& AddZombie(Vec3 at, int life, int speed = 0, int range = 0, float scaleX = 0.6f) {
-    GameObject& copy = E().Instantiate(*templates.zombie, at, 0);
+    GameObject& copy = E().Instantiate(*templates.Of("zombie"), at, 0);
     Zombie& z = *copy.Get<Zombie>();
     z.Speed(speed);
     z.Range(range);
     copy.SetLocalScale({scaleX, 0.6f, 0.6f});
     z.Life(life);
-    ++level->_zombieTotal;
+    level->ZombiePlaced();
     return z;
   }
 

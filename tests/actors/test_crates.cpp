@@ -16,7 +16,7 @@ struct CrateScene : ActorScene {
   CrateScene() { E().GetPhysics().SetGravity({0, 0}); }
 
   GameObject& Crate(int n, Vec3 at, float rotation = 0) {
-    GameObject& crate = E().Instantiate(*templates.boxes[n], at, rotation);
+    GameObject& crate = E().Instantiate(*templates.Of("box" + std::to_string(n)), at, rotation);
     crate.Get<Rigidbody2D>()->SetType(BodyType::Kinematic);
     return crate;
   }
@@ -120,7 +120,7 @@ TEST(Crates, AFallDoesNotBreakACrate) {
   ground.SetTag("Wall");
   ground.SetPosition({0, -3, 0});
   ground.Add<BoxCollider2D>(Vec2{10, 1});
-  const Ref<GameObject> crate(&s.E().Instantiate(*s.templates.boxes[4], {0, 0, 0}, 0));
+  const Ref<GameObject> crate(&s.E().Instantiate(*s.templates.Of("box4"), {0, 0, 0}, 0));
   s.h.RunSeconds(2);
   ASSERT_TRUE(crate);
   EXPECT_NEAR(crate->Position().y, -2.5f + 0.8f, 0.05f) << "it came down and rests on the ground";
@@ -145,7 +145,7 @@ TEST(Crates, AGasCrateExplosionKillsWhatItReachesAndNothingFurther) {
   GameObject& crate = s.Crate(3, {0, 0, 0});  // pivot at (0.4, -0.4)
   const Ref<Zombie> near(&s.AddZombie({2.0f, -0.4f, 0}, 10));
   const Ref<Zombie> far(&s.AddZombie({6.0f, -0.4f, 0}, 10));
-  s.E().Instantiate(*s.templates.girl, {-1.2f, -0.4f, 0}, 0);
+  s.E().Instantiate(*s.templates.Of("goodguy"), {-1.2f, -0.4f, 0}, 0);
   s.h.Step(1);
   s.Striker("Bullet", CrateScene::TopOf(crate));
   s.PhysicsStep();

@@ -15,7 +15,7 @@ struct GirlScene : ActorScene {
   Ref<GameObject> object;
 
   GirlScene() {
-    GameObject& copy = E().Instantiate(*templates.girl, {1, -1, 0}, 30);
+    GameObject& copy = E().Instantiate(*templates.Of("goodguy"), {1, -1, 0}, 30);
     copy.SetLocalScale({-0.45f, 0.45f, 0.45f});
     girl = copy.Get<Girl>();
     girl->dieEffect = Marker("tears");

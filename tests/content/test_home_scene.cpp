@@ -28,11 +28,13 @@ struct Home {
   LogCapture logs;
   Engine engine;
 
-  explicit Home(std::filesystem::path levels = AssetsFolder() / "levels")
-      : engine(EngineConfig{store.Path(), std::move(levels), 1, [this](const std::string& a) {
+  explicit Home(std::filesystem::path levels = AssetsFolder() / "levels", int shipped = -1)
+      : engine(EngineConfig{store.Path(), std::move(levels), 1,
+                            [this](const std::string& a) {
                               opened.push_back(a);
                               return true;
-                            }}) {
+                            },
+                            shipped}) {
     engine.GetLog().SetSink(logs.Sink());
     content::RegisterAll(engine);
   }
@@ -164,9 +166,12 @@ TEST(HomeScene, TheFirstLevelStartsFromTheLevelSelectAndALockedOneDoesNot) {
 
 // ---- the pages cover the shipped levels ------------------------------------------
 
+// The build's list decides, not what a folder holds: a file past a gap, or one beyond the list,
+// is not a shipped level.
 struct ShippedCase {
   const char* name;
   std::vector<int> files;  // LevelN.tmx in the resources
+  int listed;              // the levels the build listed
   int levels;
   int maxPage;
 };
@@ -181,7 +186,7 @@ TEST_P(ShippedLevels, SetTheLevelCountAndThePages) {
   TempFolder levels;
   for (const int n : c.files)
     std::ofstream(levels.Path() / ("Level" + std::to_string(n) + ".tmx")) << "<map/>";
-  Home home(levels.Path());
+  Home home(levels.Path(), c.listed);
   EXPECT_EQ(content::CountShippedLevels(home.engine), c.levels);
   home.Load();
   const auto* selector = home.Find(kLevelPanel).Get<LevelSelector>();
@@ -197,11 +202,12 @@ std::vector<int> Upto(int n) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, ShippedLevels,
-                         ::testing::Values(ShippedCase{"None", {}, 0, 0},
-                                           ShippedCase{"Three", Upto(3), 3, 0},
-                                           ShippedCase{"OnePageFull", Upto(10), 10, 0},
-                                           ShippedCase{"OneOverAPage", Upto(11), 11, 1},
-                                           ShippedCase{"UpToAGap", {1, 2, 4, 5}, 2, 0}));
+                         ::testing::Values(ShippedCase{"None", {}, 0, 0, 0},
+                                           ShippedCase{"Three", Upto(3), 3, 3, 0},
+                                           ShippedCase{"OnePageFull", Upto(10), 10, 10, 0},
+                                           ShippedCase{"OneOverAPage", Upto(11), 11, 11, 1},
+                                           ShippedCase{"UpToAGap", {1, 2, 4, 5}, 2, 2, 0},
+                                           ShippedCase{"OnlyTheListed", Upto(5), 3, 3, 0}));
 
 // ---- settings and the audio manager kept across loads -----------------------------
 

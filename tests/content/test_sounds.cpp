@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "audio/audio_manager.h"
 #include "content/audio_object.h"
 #include "content/sounds.h"
+#include "platform/assets.h"
 #include "platform/audio/silent_backend.h"
+#include "platform/audio/wav_file.h"
 #include "platform/headless.h"
 
 namespace qv {
@@ -81,12 +85,9 @@ void PrintTo(const ClipCase& c, std::ostream* os) {
 
 class Clips : public ::testing::TestWithParam<ClipCase> {};
 
-TEST_P(Clips, HaveTheirLengthAndLevelWithoutOffsetOrClicks) {
-  const ClipCase& c = GetParam();
-  const AudioClip clip = c.make();
+// What a player hears of a clip: its length and loudness, no offset, no click at either end.
+void ExpectSoundsRight(const AudioClip& clip, const ClipCase& c) {
   ASSERT_FALSE(clip.Empty());
-  EXPECT_EQ(clip.Channels(), 1);
-  EXPECT_EQ(clip.SampleRate(), AudioClip::kSampleRate);
   EXPECT_GE(clip.Length(), c.minSeconds);
   EXPECT_LE(clip.Length(), c.maxSeconds);
   const std::span<const float> s = clip.Samples();
@@ -99,6 +100,41 @@ TEST_P(Clips, HaveTheirLengthAndLevelWithoutOffsetOrClicks) {
     EXPECT_LT(std::abs(s.front()), 0.02f * peak) << "starts with a click";
     EXPECT_LT(std::abs(s.back()), 0.02f * peak) << "ends with a click";
   }
+}
+
+TEST_P(Clips, HaveTheirLengthAndLevelWithoutOffsetOrClicks) {
+  const ClipCase& c = GetParam();
+  const AudioClip clip = c.make();
+  ASSERT_FALSE(clip.Empty());
+  EXPECT_EQ(clip.Channels(), 1);
+  EXPECT_EQ(clip.SampleRate(), AudioClip::kSampleRate);
+  ExpectSoundsRight(clip, c);
+}
+
+// The game plays the WAV files in assets/sounds, rendered from the code above (or a sound
+// designer's own): they must sound as right as the synthesis.
+TEST_P(Clips, ShipAsAWavFileThatSoundsAsRight) {
+  const ClipCase& c = GetParam();
+  const auto recipes = sounds::All();
+  const auto recipe = std::find_if(recipes.begin(), recipes.end(), [&](const sounds::Recipe& r) {
+    return std::string(r.file) == std::string(c.name) + ".wav";
+  });
+  ASSERT_NE(recipe, recipes.end()) << "the game does not play " << c.name;
+  std::string error;
+  const std::optional<AudioClip> shipped =
+      LoadWav(AssetsFolder() / "sounds" / recipe->file, recipe->name, &error);
+  ASSERT_TRUE(shipped) << error;
+  EXPECT_EQ(shipped->Name(), recipe->name);
+  ExpectSoundsRight(*shipped, c);
+}
+
+TEST(Sounds, EveryClipThePlayerHearsIsListedUnderTheNameItIsMadeWith) {
+  std::set<std::string> files;
+  for (const sounds::Recipe& r : sounds::All()) {
+    EXPECT_EQ(r.render().Name(), r.name);
+    EXPECT_TRUE(files.insert(r.file).second) << r.file << " twice";
+  }
+  EXPECT_EQ(files.size(), 13u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -60,6 +60,7 @@ class PlayScene {
     o.screenWidth = setup.width;
     o.screenHeight = setup.height;
     o.resourceFolder = levels_.Path();
+    o.shippedLevels = setup.shippedLevels;
     h = std::make_unique<Headless>(o);
     auto write = [this](int n) {
       std::ofstream(levels_.Path() / ("Level" + std::to_string(n) + ".tmx")) << ElementsMap("");
@@ -73,11 +74,14 @@ class PlayScene {
     e.RegisterScene("Home", [](Engine& en) { en.CreateObject("HomeMenu"); });
     e.RegisterScene("Game", [this](Engine& en) { BuildGame(en); });
     e.LoadSceneNow("Game");
-    // After the creation steps (which zero the counters), before the start steps.
+    // After the creation steps (which zero the counters), before the start steps: the counters
+    // are brought where the setup says as the game would bring them there. Below 0, zombies
+    // the level never counted have died, or more bullets have gone than were loaded.
     LevelLoad& l = Level();
-    l._zombieTotal = setup.zombies;
-    l._bulletTotal = setup.bullets;
-    l._zombieKilled = setup.killed;
+    for (int k = 0; k < setup.zombies + setup.killed; ++k) l.ZombiePlaced();
+    for (int k = 0; k < setup.killed - std::min(setup.zombies, 0); ++k) l.ZombieKilled();
+    for (int k = 0; k < setup.bullets; ++k) l.EntryLoaded();
+    for (int k = setup.bullets; k < 0; ++k) l.BulletGone();
   }
 
   Engine& E() { return h->GetEngine(); }

@@ -44,8 +44,7 @@ TEST_P(FailedLevel, DeclaresNoOutcomeStoresNothingAndGoesHome) {
   UIManager& ui = *UIManager::_instance;
   if (c.pauseAtOnce) ui.PauseGame();
   if (c.hostageDies) {
-    ui.girlDie = true;
-    ui.ShowGameOver();
+    ui.HostageDied();
   }
 
   h.RunSeconds(1.9f);

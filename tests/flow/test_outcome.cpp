@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <optional>
+#include <type_traits>
 
 #include "flow/play_scene.h"
 
@@ -10,6 +11,12 @@ namespace {
 
 using test::PlayScene;
 using test::PlaySetup;
+
+// The outcome flags are read by anyone and set only by the interface's own operations.
+static_assert(std::is_convertible_v<decltype(UIManager::isClear), bool>);
+static_assert(!std::is_assignable_v<decltype(UIManager::isClear)&, bool>);
+static_assert(!std::is_assignable_v<decltype(UIManager::girlDie)&, bool>);
+static_assert(!std::is_assignable_v<decltype(UIManager::isGameOver)&, bool>);
 
 // ---- what decides the outcome, and what the panel then shows ------------------------------
 
@@ -54,22 +61,17 @@ TEST_P(Outcome, IsDecidedOnceAndShownTwoSecondsLater) {
     LevelLoad& l = s.Level();
     switch (a) {
       case Act::KillWithTheLastBullet:
-        l._bulletTotal = 0;
+        l.BulletGone();
         [[fallthrough]];
       case Act::KillTheLastZombie:
-        l._zombieTotal = 0;
-        ++l._zombieKilled;
-        return;
       case Act::KillAZombie:
-        --l._zombieTotal;
-        ++l._zombieKilled;
+        l.ZombieKilled();
         return;
       case Act::LastBulletGone:
-        l._bulletTotal = 0;
+        l.BulletGone();
         return;
       case Act::HostageDies:
-        s.Ui().girlDie = true;
-        s.Ui().ShowGameOver();
+        s.Ui().HostageDied();
         return;
     }
   };
@@ -122,8 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"NoZombies", 0, 3, {}, "Level Clear", 0, "0", "40", 0},
         OutcomeCase{
             "BulletCounterBelowZeroWithZombiesLeft", 1, -1, {}, "Game Over", 0, "0", "40", 1},
+        // A zombie the level never counted has died: its kill counts.
         OutcomeCase{
-            "ZombieCounterBelowZeroIsNoZombieLeft", -1, 2, {}, "Level Clear", 0, "0", "40", 0},
+            "ZombieCounterBelowZeroIsNoZombieLeft", -1, 2, {}, "Level Clear", 0, "1", "41", 0},
         OutcomeCase{"HostageDiesWithBulletsLeft",
                     2,
                     3,

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "level/level_file.h"
+#include "level/level_load.h"
 #include "support/level_fixture.h"
 
 namespace qv {
 namespace {
+
+// The counters are read by anyone and changed only through the controller's operations.
+static_assert(std::is_convertible_v<decltype(LevelLoad::_zombieTotal), int>);
+static_assert(!std::is_assignable_v<decltype(LevelLoad::_zombieTotal)&, int>);
+static_assert(!std::is_assignable_v<decltype(LevelLoad::_bulletTotal)&, int>);
+static_assert(!std::is_assignable_v<decltype(LevelLoad::_zombieKilled)&, int>);
+static_assert(!std::is_assignable_v<decltype(LevelLoad::_score)&, int>);
 
 using test::ElementsMap;
 using test::LevelFixture;
@@ -46,9 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"12", 12, 12.0f}, NumberCase{" +3 ", 3, 3.0f}, NumberCase{"-0", 0, -0.0f},
         NumberCase{"12.5", std::nullopt, 12.5f}, NumberCase{"-3e2", std::nullopt, -300.0f},
         NumberCase{"2.5E-1", std::nullopt, 0.25f},
-        NumberCase{"2147483647", 2147483647, 2147483647.0f},
-        NumberCase{"-2147483648", -2147483647 - 1, -2147483648.0f},
-        NumberCase{"2147483648", std::nullopt, 2147483648.0f},
+        // Within a million either way, so no number reaches physics or drawing too large.
+        NumberCase{"1000000", 1000000, 1e6f}, NumberCase{"-1000000", -1000000, -1e6f},
+        NumberCase{"1000001", std::nullopt, std::nullopt},
+        NumberCase{"-2147483648", std::nullopt, std::nullopt},
+        NumberCase{"99999999999999999999", std::nullopt, std::nullopt},
+        NumberCase{"1e6", std::nullopt, 1e6f}, NumberCase{"-1.5e6", std::nullopt, std::nullopt},
+        NumberCase{"3e38", std::nullopt, std::nullopt},
         NumberCase{"1,5", std::nullopt, std::nullopt},
         NumberCase{"1 000", std::nullopt, std::nullopt}, NumberCase{"", std::nullopt, std::nullopt},
         NumberCase{"+", std::nullopt, std::nullopt}, NumberCase{"1e", std::nullopt, std::nullopt},

@@ -77,7 +77,7 @@ TEST(Circle, TurnsThreeDegreesEveryPhysicsStep) {
     wheel = &e.CreateObject("wheel");
     wheel->Add<Rigidbody2D>(BodyType::Kinematic);
     wheel->Add<CircleCollider2D>(1.0f);
-    wheel->Add<Circle>();
+    wheel->Add<Circle>().turnSpeed = 150;  // the shipped wheel's
   });
   h.Step(1);
   const float before = wheel->Get<Rigidbody2D>()->Rotation();

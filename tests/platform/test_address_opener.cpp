@@ -69,8 +69,28 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"https:///path", false, "without a host"},
         AddressCase{"http:example.com", false, "without a host"},
         AddressCase{"https://player@:443/", false, "without a host"},
+        // Browsers end the host at a backslash: this one goes to evil.example, with a path.
+        AddressCase{"https://evil.example\\@store.example/", true, ""},
+        AddressCase{"https://\\evil.example/", false, "without a host"},
+        AddressCase{"https://\\@store.example/", false, "without a host"},
+        AddressCase{"https://[::1]:8080/", true, ""},
         AddressCase{"https://exa mple.com", false, "spaces or control"},
         AddressCase{"https://example.com/\nHost: other", false, "spaces or control"}));
+
+TEST(WebAddressHost, IsTheHostABrowserOpens) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://evil.example\\@store.example/", "evil.example"},
+      {"https://store.example@evil.example/", "evil.example"},
+      {"https://a@b@Evil.Example:8080/x", "evil.example"},
+      {"https://%65vil.example/", "evil.example"},
+      {"http://[::1]:8080/", "[::1]"},
+      {"https://play.example.com/store?x=@evil.example", "play.example.com"},
+      {"https://a.example#@evil.example", "a.example"},
+      {"https://a.example?@evil.example", "a.example"},
+      {"HTTPS://Play.Example.COM", "play.example.com"},
+  };
+  for (const auto& [address, host] : cases) EXPECT_EQ(WebAddressHost(address), host) << address;
+}
 
 TEST_F(AddressOpenerTest, ASystemFailureIsADebugLineAndFalse) {
   backendSucceeds_ = false;

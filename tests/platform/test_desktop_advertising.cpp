@@ -8,8 +8,10 @@
 #include "flow/ui_manager.h"
 #include "platform/desktop/desktop_advertising.h"
 #include "platform/headless.h"
+#include "platform/sdl/offscreen_screen.h"
 #include "platform/sprite.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_fill.h"
 #include "platform/ui/widgets.h"
 #include "services/ads_control.h"
 
@@ -174,6 +176,31 @@ TEST(StandIn, CoversEverythingTakesEveryTapAndHoldsTheGameUntilClosed) {
   EXPECT_FALSE(s.ScreenUp()) << "a closed advertisement does not show again";
   s.Tap({640, 200});
   EXPECT_EQ(s.gameTaps, 1);
+}
+
+TEST(StandIn, HidesTheGameCompletelyAsDrawn) {
+  StandIn s({.loads = Loads::AtOnce});
+  Engine& e = s.h.GetEngine();
+  // A 4:3 screen: the spare room beside the 16:9 layout is covered too.
+  auto screen = OffscreenScreen::Create(320, 240, e.GetLog());
+  ASSERT_TRUE(screen);
+  screen->Attach(e);
+  const std::unique_ptr<Interstitial> ad = s.Create();
+  ad->Load();
+  ad->Show();
+  s.h.Step();
+  const std::optional<RgbImage> over = screen->ReadFrame();
+  ASSERT_TRUE(over);
+  // Whatever the game beneath paints, not one pixel of the advertisement changes.
+  GameObject* everything = e.FindByName("Everything");
+  ASSERT_NE(everything, nullptr);
+  UiFill* game = everything->Get<UiFill>();
+  ASSERT_NE(game, nullptr);
+  game->color = {255, 255, 0, 255};
+  s.h.Step();
+  const std::optional<RgbImage> overAnother = screen->ReadFrame();
+  ASSERT_TRUE(overAnother);
+  EXPECT_TRUE(over->rgb == overAnother->rgb) << "the game shows through";
 }
 
 TEST(StandIn, ShowsOneAdvertisementAtATime) {

@@ -233,6 +233,21 @@ TEST(DesktopDialogs, GoingAwayCancelsTheOpenDialogAndUncoversTheGame) {
   EXPECT_EQ(d.h.Find("SocialDialog"), nullptr);
 }
 
+TEST(DesktopDialogs, TheShareCardNamesTheHostABrowserWouldOpen) {
+  Desktop d;
+  Answers answers;
+  d.social->ShareLink("https://evil.example\\@store.example/", [&answers](const Result& r) {
+    ++answers.count;
+    answers.last = r;
+  });
+  d.h.Step();
+  ASSERT_NE(d.Widget("Card/Link/Host"), nullptr);
+  EXPECT_EQ(d.Widget("Card/Link/Host")->Get<UiText>()->text, "evil.example");
+  d.Click("Card/Confirm");
+  EXPECT_EQ(answers.count, 1);
+  EXPECT_THAT(d.logs.debug, Contains(HasSubstr("shared a link to evil.example")));
+}
+
 class RefusedShare : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RefusedShare, AnAddressThatIsNotAbsoluteWebFailsAtOnceAndIsNotLogged) {

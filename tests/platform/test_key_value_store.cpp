@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +14,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/key_value_store.h"
@@ -106,7 +110,9 @@ TEST_F(KeyValueStoreTest, NormalWritesLeaveOnlyTheStoreFile) {
   store.DeleteKey("never there");
   store.SetInt("Level3", 1);
   store.DeleteAll();
-  EXPECT_THAT(NamesIn(folder_.Path()), ElementsAre("quorvin.store"));
+  // Beside the store only its two lock files, which stay (removing a lock file is a race).
+  EXPECT_THAT(NamesIn(folder_.Path()),
+              ElementsAre("quorvin.store", "quorvin.store.in-use", "quorvin.store.lock"));
   EXPECT_FALSE(Open().HasKey("Level3"));
   EXPECT_THAT(capture_.errors, IsEmpty());
 }
@@ -267,6 +273,103 @@ TEST_F(KeyValueStoreTest, AWriterKilledMidWriteLeavesAValueItWrote) {
   }
   EXPECT_FALSE(fs::exists(folder_.Path() / "quorvin.store.damaged"));
   munmap(shared, sizeof(WriterProgress));
+}
+
+TEST_F(KeyValueStoreTest, TwoStoresOnOneFolderKeepEachOthersChanges) {
+  {
+    KeyValueStore first = Open();
+    KeyValueStore second = Open();
+    EXPECT_TRUE(first.First());
+    EXPECT_FALSE(second.First());
+    ASSERT_THAT(capture_.debug, SizeIs(1));
+    EXPECT_THAT(capture_.debug[0], HasSubstr("another running game uses"));
+
+    first.SetInt("Level1", 1);
+    second.SetInt("Level2", 1);
+    second.SetInt("Music", 1);
+    first.SetInt("Score", 30);
+    first.DeleteKey("Music");
+    EXPECT_EQ(second.GetInt("Score"), 0) << "read from memory until it writes";
+    second.SetInt("Sound", 1);
+    EXPECT_EQ(second.GetInt("Score"), 30) << "a write takes in what the other saved";
+    EXPECT_FALSE(second.HasKey("Music"));
+
+    KeyValueStore third = Open();
+    EXPECT_FALSE(third.First());
+    EXPECT_EQ(third.Entries(), (std::map<std::string, int, std::less<>>{
+                                   {"Level1", 1}, {"Level2", 1}, {"Score", 30}, {"Sound", 1}}));
+  }
+  capture_.debug.clear();
+  EXPECT_TRUE(Open().First()) << "the first one closed";
+  EXPECT_THAT(capture_.debug, IsEmpty());
+  EXPECT_THAT(capture_.errors, IsEmpty());
+}
+
+TEST_F(KeyValueStoreTest, TwoGamesWritingAtOnceLoseNothing) {
+  constexpr int kWrites = 150;
+  std::vector<pid_t> writers;
+  for (const char* prefix : {"a", "b"}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Log quiet;
+      quiet.SetSink([](LogLevel, std::string_view) {});
+      KeyValueStore store(folder_.Path(), quiet);
+      for (int i = 0; i < kWrites; ++i) store.SetInt(prefix + std::to_string(i), i);
+      _exit(0);
+    }
+    writers.push_back(child);
+  }
+  for (const pid_t child : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const KeyValueStore store = Open();
+  EXPECT_THAT(capture_.errors, IsEmpty());
+  EXPECT_THAT(store.Entries(), SizeIs(2 * kWrites));
+  for (const char* prefix : {"a", "b"})
+    for (int i = 0; i < kWrites; ++i)
+      EXPECT_EQ(store.GetInt(prefix + std::to_string(i), -1), i) << prefix << i;
+  EXPECT_THAT(NamesIn(folder_.Path()),
+              ElementsAre("quorvin.store", "quorvin.store.in-use", "quorvin.store.lock"));
+}
+
+TEST_F(KeyValueStoreTest, StartingRemovesOnlyItsOwnLeftTemporaries) {
+  for (const char* name : {"quorvin.store.tmp", "quorvin.store.tmp.4242.7", "quorvin.store.tmp.x",
+                           "quorvin.store.tmp.1.2.3", "my.quorvin.store.tmp", "notes.tmp"})
+    WriteBytes(folder_.Path() / name, "x");
+  fs::create_directory(folder_.Path() / "quorvin.store.tmp.5.5");
+  Open().SetInt("Score", 1);
+  EXPECT_THAT(NamesIn(folder_.Path()),
+              ElementsAre("my.quorvin.store.tmp", "notes.tmp", "quorvin.store",
+                          "quorvin.store.in-use", "quorvin.store.lock", "quorvin.store.tmp.1.2.3",
+                          "quorvin.store.tmp.5.5", "quorvin.store.tmp.x"));
+}
+
+TEST_F(KeyValueStoreTest, AStartingStoreLeavesAWriteUnderWayAlone) {
+  // Another writer holds the lock and is between making its temporary file and renaming it.
+  const fs::path lockFile = folder_.Path() / "quorvin.store.lock";
+  const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  const fs::path temp = folder_.Path() / "quorvin.store.tmp.99.0";
+  WriteBytes(temp, "quorvin-store 1 1\nScore=");
+  std::atomic<bool> opened = false;
+  std::thread starting([&] {
+    KeyValueStore store = Open();
+    opened = true;
+  });
+  usleep(100000);
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(fs::exists(temp));
+  WriteBytes(folder_.Path() / "quorvin.store", "quorvin-store 1 1\nScore=5\n");
+  fs::remove(temp);  // renamed over the store, as the writer would
+  flock(lock, LOCK_UN);
+  starting.join();
+  ::close(lock);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Open().GetInt("Score"), 5);
 }
 
 TEST(DefaultStoreFolder, IsThePerUserDataFolderOfTheGame) {

@@ -70,6 +70,35 @@ INSTANTIATE_TEST_SUITE_P(
             // The copy's Awake ran before the journal was handed to it, so it is not recorded.
             {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start(0)", "copied",
              "a.Start done", "b.Start(0)", "copy.Start(42)"}},
+        LifecycleCase{"EveryObjectOfTheSceneIsBuiltAndSetBeforeTheFirstAwake",
+                      [](Engine& e, Journal& j) {
+                        AddProbe(e.CreateObject("a"), j, false).onAwake = [&j](Probe& self) {
+                          const GameObject* b = self.GetEngine().FindByName("b");
+                          j.push_back(b && b->Get<Probe>()->value == 7 ? "a sees b set"
+                                                                       : "a misses b");
+                        };
+                        AddProbe(e.CreateObject("b"), j, false).value = 7;
+                      },
+                      [](Headless&, Journal&) {},
+                      {"a.Awake", "a sees b set", "a.OnEnable", "b.Awake", "b.OnEnable"}},
+        LifecycleCase{"ACopyMadeInUpdateStartsBeforeItsFirstStepOfTheNextFrame",
+                      [](Engine& e, Journal& j) {
+                        AddProbe(e.CreateObject("a"), j, false).onUpdate = [&j](Probe& self) {
+                          if (self.GetTime().FrameCount() != 1) return;
+                          GameObject& copy = self.GetEngine().Instantiate(kCopy, {1, 2}, 0);
+                          auto* p = copy.Get<Probe>();
+                          p->journal = &j;
+                          p->value = 42;
+                          j.push_back("copied");
+                        };
+                      },
+                      [](Headless& h, Journal& j) {
+                        h.Step(1);
+                        j.push_back("-- frame 2");
+                        h.Step(1);  // has a physics step
+                      },
+                      {"a.Awake", "a.OnEnable", "a.Start(0)", "copied", "-- frame 2",
+                       "copy.Start(42)", "copy.FixedUpdate", "copy.Update"}},
         LifecycleCase{
             "RemovalTakesEffectAtTheEndOfTheFrame",
             [](Engine& e, Journal& j) {
@@ -115,6 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"-- show", "child.Awake", "child.OnEnable", "child.Start(0)",
                        "-- hide child", "child.OnDisable"}},
+        LifecycleCase{"AStartedObjectHiddenGetsNoFrameCalls",
+                      [](Engine& e, Journal& j) { AddProbe(e.CreateObject("a"), j); },
+                      [](Headless& h, Journal&) {
+                        h.Step(2);
+                        h.Find("a")->SetActive(false);
+                        h.Step(3);
+                      },
+                      {"a.Awake", "a.OnEnable", "a.Start(0)", "a.Update", "a.FixedUpdate",
+                       "a.Update", "a.OnDisable"}},
         LifecycleCase{"ImmediateRemovalInAwakeLeavesTheOriginal",
                       [](Engine& e, Journal& j) {
                         AddProbe(e.CreateObject("first"), j, false);
@@ -159,6 +197,61 @@ TEST(Engine, ReferenceToARemovedObjectReadsAsGone) {
   EXPECT_FALSE(child) << "children go with their parent";
   EXPECT_EQ(h.Find<Probe>(), nullptr);
 }
+
+// Sets a flag when its object's memory goes.
+class Mortal : public Behaviour {
+ public:
+  bool* freed = nullptr;
+  std::function<void(Mortal&)> onUpdate;
+  ~Mortal() override {
+    if (freed) *freed = true;
+  }
+  void Update() override {
+    if (onUpdate) onUpdate(*this);
+  }
+};
+
+struct RemovalCase {
+  const char* name;
+  bool immediate;
+  bool goneAtOnce;
+};
+void PrintTo(const RemovalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Removal : public ::testing::TestWithParam<RemovalCase> {};
+
+// A behaviour that removes its own object is still running: its memory must outlast the call.
+TEST_P(Removal, ReadsAsPromisedAndFreesMemoryOnlyAtTheEndOfTheFrame) {
+  const RemovalCase& c = GetParam();
+  Headless h;
+  bool freed = false;
+  bool freedDuringTheCall = true;
+  bool goneDuringTheCall = false;
+  h.Build([&](Engine& e) {
+    Mortal& m = e.CreateObject("m").Add<Mortal>();
+    m.freed = &freed;
+    m.onUpdate = [&](Mortal& self) {
+      Ref<GameObject> me(&self.Object());
+      if (c.immediate)
+        self.GetEngine().DestroyImmediate(self.Object());
+      else
+        self.GetEngine().Destroy(self.Object());
+      freedDuringTheCall = freed;
+      goneDuringTheCall = !me;
+    };
+  });
+  h.Step(1);
+  EXPECT_FALSE(freedDuringTheCall);
+  EXPECT_EQ(goneDuringTheCall, c.goneAtOnce);
+  EXPECT_TRUE(freed) << "freed at the end of the frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, Removal,
+                         ::testing::Values(RemovalCase{"Destroy", false, false},
+                                           RemovalCase{"DestroyImmediate", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Engine, DelayedRemovalCountsScaledTime) {
   Headless h;

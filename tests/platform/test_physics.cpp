@@ -69,6 +69,8 @@ TEST_P(TriggerPairs, ReportOnceOnEntryWhateverMovesThem) {
   EXPECT_EQ(j, (Journal{"trigger.OnDisable", "trigger.OnEnable", "trigger.Trigger:other",
                         "other.Trigger:trigger"}))
       << "shown again while overlapping is a new entry";
+  EXPECT_EQ(h.GetEngine().GetPhysics().World().GetContactCount(), 0)
+      << "sensors never reach Box2D's contact solver";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,7 +146,9 @@ TEST(Physics, FastBulletCrossingASmallTriggerIsReported) {
     GameObject& key = e.CreateObject("key");
     key.Add<CircleCollider2D>(0.1f).isTrigger = true;
     AddProbe(key, j, false);
-    AddProbe(MakeBullet(e, {-4, 0.05f}, {300, 0}), j, false);
+    // Box2D moves a body at most 2 units a step: from -4.5 the bullet passes the key between
+    // steps, at -0.5 and 1.5.
+    AddProbe(MakeBullet(e, {-4.5f, 0.05f}, {300, 0}), j, false);
   });
   h.Step(1);
   j.clear();
@@ -184,6 +188,86 @@ TEST(Physics, SolidContactReachesBothAndARemovedObjectFinishesItsHandler) {
   EXPECT_NEAR(crateNormal.y, -1, 1e-3) << "the crate's normal points at the ground";
   EXPECT_NEAR(groundNormal.y, 1, 1e-3);
   EXPECT_EQ(h.GetEngine().GetPhysics().BodyCount(), 1u);
+}
+
+// Handlers run after the step, with the world unlocked: what they make or remove takes effect
+// (inside Box2D's callbacks a new body would be refused and a removed one would crash the step).
+TEST(Physics, AContactHandlerMayMakeAndRemoveBodies) {
+  Headless h;
+  Journal j;
+  bool lockedInHandler = true;
+  GameObject* debris = nullptr;
+  const Template debrisRecipe{"debris", [](GameObject& root) { root.Add<CircleCollider2D>(); }};
+  h.Build([&](Engine& e) {
+    GameObject& ground = e.CreateObject("ground");
+    ground.Add<BoxCollider2D>(Vec2{10, 1});
+    GameObject& crate = e.CreateObject("crate");
+    crate.SetPosition({0, 1});
+    crate.Add<Rigidbody2D>();
+    crate.Add<BoxCollider2D>();
+    test::Probe& p = AddProbe(crate, j, false);
+    p.onCollision = [&](test::Probe& self, const Collision& c) {
+      Engine& en = self.GetEngine();
+      lockedInHandler = en.GetPhysics().World().IsLocked();
+      debris = &en.Instantiate(debrisRecipe, {5, 5}, 0);
+      en.DestroyImmediate(*c.other);
+    };
+  });
+  h.RunSeconds(1);
+  ASSERT_NE(debris, nullptr);
+  EXPECT_FALSE(lockedInHandler);
+  EXPECT_NE(debris->Physics().body, nullptr);
+  EXPECT_EQ(h.Find("ground"), nullptr);
+  EXPECT_EQ(h.GetEngine().GetPhysics().BodyCount(), 2u) << "the crate and the debris";
+  EXPECT_LT(h.Find("crate")->Position().y, -1) << "nothing holds the crate any more";
+}
+
+// One world for the engine: a load takes the old scene's bodies with it, and a kept object's
+// body goes on moving as it was, never rebuilt.
+TEST(Physics, ASceneLoadEmptiesTheWorldButKeptBodiesGoOn) {
+  Headless h;
+  Engine& e = h.GetEngine();
+  e.RegisterScene("Next", [](Engine& en) { en.CreateObject("wall").Add<BoxCollider2D>(); });
+  h.Build([&](Engine& en) {
+    GameObject& ball = en.CreateObject("ball");
+    ball.Add<Rigidbody2D>();
+    ball.Add<CircleCollider2D>();
+    en.KeepAcrossLoads(ball);
+    for (int i = 0; i < 3; ++i) en.CreateObject("old").Add<BoxCollider2D>();
+  });
+  EXPECT_EQ(e.GetPhysics().Gravity(), (Vec2{0, -9.81f}));
+  h.RunSeconds(0.5f);
+  auto* ball = h.Find("ball")->Get<Rigidbody2D>();
+  const float falling = ball->Velocity().y;
+  ASSERT_LT(falling, -4);
+  e.LoadSceneNow("Next");
+  EXPECT_EQ(e.GetPhysics().BodyCount(), 2u);
+  EXPECT_EQ(e.GetPhysics().World().GetBodyCount(), 2);
+  EXPECT_FLOAT_EQ(ball->Velocity().y, falling);
+  h.Step(2);  // one physics step
+  EXPECT_NEAR(ball->Velocity().y - falling, -9.81f * 0.02f, 1e-4);
+}
+
+TEST(Physics, AnObjectHiddenByAContactHandlerGetsNoCallForThatContact) {
+  Headless h;
+  Journal j;
+  h.Build([&](Engine& e) {
+    GameObject& ground = e.CreateObject("ground");
+    ground.SetPosition({0, -1});
+    ground.Add<BoxCollider2D>(Vec2{10, 1});
+    AddProbe(ground, j, false).onCollision = [](test::Probe&, const Collision& c) {
+      c.other->SetActive(false);
+    };
+    GameObject& crate = e.CreateObject("crate");
+    crate.SetPosition({0, 1});
+    crate.Add<Rigidbody2D>();
+    crate.Add<BoxCollider2D>();
+    AddProbe(crate, j, false);
+  });
+  h.Step(1);
+  j.clear();
+  h.RunSeconds(1);
+  EXPECT_EQ(j, (Journal{"ground.Collision:crate", "crate.OnDisable"}));
 }
 
 TEST(Physics, HiddenObjectsDoNotCollide) {
@@ -226,6 +310,37 @@ TEST(Physics, MoveRotationIsCarriedOutByTheNextStep) {
     ASSERT_NEAR(s->angles[i] - s->angles[i - 1], 3.0f, 1e-3);
   EXPECT_NEAR(h.Find("wheel")->Rotation(), s->angles.back() + 3, 1e-3)
       << "the object follows its body";
+}
+
+// Moves its body a fixed distance each step.
+class Pusher : public Behaviour {
+ public:
+  float stepX = 0.1f;
+  void FixedUpdate() override {
+    auto* rb = Object().Get<Rigidbody2D>();
+    rb->MovePosition(rb->Position() + Vec2{stepX, 0});
+  }
+};
+
+TEST(Physics, MovePositionSweepsThroughTheStepAndSnapsToTheTarget) {
+  Headless h;
+  h.Build([&](Engine& e) {
+    GameObject& door = e.CreateObject("door");
+    door.Add<Rigidbody2D>(BodyType::Kinematic);
+    door.Add<BoxCollider2D>(Vec2{0.2f, 2});
+    door.Add<Pusher>();
+    GameObject& crate = e.CreateObject("crate");
+    crate.SetPosition({1.5f, 0});
+    crate.Add<Rigidbody2D>().SetGravityScale(0);
+    crate.Add<BoxCollider2D>(Vec2{1, 1}).friction = 0;
+  });
+  GameObject* door = h.Find("door");
+  h.Step(2);
+  EXPECT_FLOAT_EQ(door->Position().x, 0.1f) << "exactly at the target after the step";
+  EXPECT_FLOAT_EQ(door->Get<Rigidbody2D>()->Velocity().x, 0) << "and at rest";
+  h.RunSeconds(0.5f);
+  EXPECT_GT(h.Find("crate")->Get<Rigidbody2D>()->Velocity().x, 2)
+      << "the door moved through the step at 5 units a second and pushed the crate along";
 }
 
 TEST(Physics, AddedForceActsOverOneStepOnly) {

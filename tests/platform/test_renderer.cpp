@@ -9,6 +9,7 @@
 #include "platform/headless.h"
 #include "platform/image.h"
 #include "platform/screen_capture.h"
+#include "platform/sdl/frame_skipper.h"
 #include "platform/sdl/offscreen_screen.h"
 #include "platform/sprite.h"
 
@@ -256,6 +257,100 @@ TEST_F(Screen, ASlowlyGrowingPictureAndARecolouredTextAreMadeOnce) {
   const RendererStats stats = screen->GetRenderer().GetStats();
   EXPECT_EQ(stats.rasterised, 1);
   EXPECT_EQ(stats.linesRendered, 1);
+}
+
+// A picture reaching across the screen is drawn one to one from a rasterisation of its exact
+// size; it must land exactly where the stretched drawing of any other picture would.
+TEST_F(Screen, ABackdropAsLargeAsTheScreenLandsWhereAStretchedPictureWould) {
+  // 64 pixels square over a 60 pixel high screen, its left edge at column 4.
+  const RgbImage frame = Draw({Quadrants({36, 30}, {64, 64})});
+  EXPECT_TRUE(Near(At(frame, 5, 0), kRed)) << "top left";
+  EXPECT_TRUE(Near(At(frame, 35, 27), kRed)) << "just above and left of the middle";
+  EXPECT_TRUE(Near(At(frame, 37, 27), kGreen)) << "top right";
+  EXPECT_TRUE(Near(At(frame, 35, 32), kBlue)) << "bottom left";
+  EXPECT_TRUE(Near(At(frame, 67, 59), kWhite)) << "bottom right";
+  EXPECT_TRUE(Near(At(frame, 3, 30), kClear)) << "left of it";
+  EXPECT_TRUE(Near(At(frame, 69, 30), kClear)) << "right of it";
+  EXPECT_EQ(screen->GetRenderer().GetStats().rasterised, 1);
+}
+
+// Only the part of a backdrop that the screen shows is rasterised, a band of rows at a time:
+// the parts must meet exactly where the whole picture would be.
+TEST(Backdrop, IsCutToTheScreenAndRasterisedInBandsThatMeetExactly) {
+  LogCapture logs;
+  Log log;
+  log.SetSink(logs.Sink());
+  RendererOptions options;
+  options.artFolder = QUORVIN_TEST_DATA;
+  // 300 wide and 600 high; the picture 600 square, so its left half's right half shows:
+  // red and green meet at column 150, and the top and the bottom halves at row 300.
+  auto screen = OffscreenScreen::Create(300, 600, log, options);
+  ASSERT_TRUE(screen);
+  DrawList list;
+  list.commands = {Quadrants({150, 300}, {600, 600})};
+  screen->GetRenderer().Draw(list);
+  const std::optional<RgbImage> frame = screen->ReadFrame();
+  ASSERT_TRUE(frame);
+  for (int row : {0, 255, 256, 299}) {
+    EXPECT_TRUE(Near(At(*frame, 149, row), kRed)) << "row " << row;
+    EXPECT_TRUE(Near(At(*frame, 150, row), kGreen)) << "row " << row;
+  }
+  for (int row : {300, 511, 512, 599}) {
+    EXPECT_TRUE(Near(At(*frame, 149, row), kBlue)) << "row " << row;
+    EXPECT_TRUE(Near(At(*frame, 150, row), kWhite)) << "row " << row;
+  }
+  EXPECT_TRUE(Near(At(*frame, 0, 0), kRed));
+  EXPECT_TRUE(Near(At(*frame, 299, 599), kWhite));
+  const RendererStats stats = screen->GetRenderer().GetStats();
+  EXPECT_EQ(stats.rasterised, 1);
+  EXPECT_TRUE(logs.errors.empty());
+}
+
+// An opaque backdrop over the whole screen is drawn without clearing first; one that leaves a
+// strip open must not let the last frame show through it.
+TEST_F(Screen, WhatABackdropLeavesOpenIsClearedEveryFrame) {
+  Draw({DrawFill{{0, 0}, {80, 60}, kRed}});
+  RgbImage frame = Draw({Quadrants({40, 30}, {80, 80}), DrawFill{{0, 0}, {4, 4}, kBlack}});
+  EXPECT_TRUE(Near(At(frame, 1, 1), kRed)) << "covered: the backdrop's top left";
+  EXPECT_TRUE(Near(At(frame, 79, 59), kWhite)) << "the backdrop's bottom right";
+  EXPECT_TRUE(Near(At(frame, 1, 58), kBlack)) << "what is drawn after it";
+  frame = Draw({Quadrants({50, 30}, {80, 80})});
+  EXPECT_TRUE(Near(At(frame, 5, 30), kClear)) << "the strip it leaves open on the left";
+  EXPECT_TRUE(Near(At(frame, 11, 1), kRed));
+  DrawPicture tinted = Quadrants({40, 30}, {80, 80});
+  tinted.tint = Color{255, 255, 255, 128};
+  frame = Draw({tinted});
+  EXPECT_TRUE(Near(At(frame, 79, 59), Color{132, 137, 142, 255}, 3))
+      << "a see-through backdrop blends over the cleared screen";
+}
+
+// A window standing still is not redrawn: only a frame that differs from the one shown, or
+// one after the screen lost it, is drawn; and reading the frame always gives what is shown.
+TEST_F(Screen, AnUnchangedFrameIsNotDrawnAgainButStillReadsBack) {
+  FrameSkipper skipper(screen->GetRenderer());
+  auto list = [](Color color) {
+    DrawList l;
+    l.clear = kClear;
+    l.commands = {DrawFill{{0, 0}, {40, 30}, color}};
+    return l;
+  };
+  EXPECT_TRUE(skipper.Draw(list(kRed))) << "the first frame";
+  EXPECT_FALSE(skipper.Draw(list(kRed)));
+  EXPECT_FALSE(skipper.Draw(list(kRed)));
+  EXPECT_EQ(skipper.Unchanged(), 2);
+  EXPECT_TRUE(skipper.Draw(list(kBlue))) << "a frame that differs";
+  EXPECT_EQ(skipper.Unchanged(), 0);
+  skipper.Invalidate();
+  EXPECT_TRUE(skipper.Draw(list(kBlue))) << "after the screen lost what it showed";
+
+  EXPECT_FALSE(skipper.Draw(list(kBlue)));
+  // Whatever the target holds now (a window keeps nothing it presented), reading gives the
+  // frame as shown.
+  screen->GetRenderer().Draw(list(kGreen));
+  const std::optional<RgbImage> frame = skipper.ReadFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(Near(At(*frame, 5, kHeight - 5), kBlue));
+  EXPECT_TRUE(Near(At(*frame, 70, 5), kClear));
 }
 
 TEST_F(Screen, PicturesStayWithinTheirBudgetDroppingTheLeastRecentlyUsed) {

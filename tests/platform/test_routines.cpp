@@ -6,6 +6,8 @@
 namespace qv {
 namespace {
 
+using test::Journal;
+
 // Counts its waits: ticks after each Wait{0.5}, and marks each frame and end of frame.
 class Ticker : public Behaviour {
  public:
@@ -132,6 +134,92 @@ TEST(Routines, ARoutineCannotStartOnAHiddenObject) {
   t->Object().SetActive(false);
   EXPECT_EQ(t->StartRoutine(t->Tick()), 0u);
   EXPECT_EQ(logs.errors.size(), 1u);
+}
+
+// Counts its routine's resumptions in a counter that outlives it.
+class Counter : public Behaviour {
+ public:
+  int* resumed = nullptr;
+  void Start() override { StartRoutine(Count(resumed)); }
+  static Routine Count(int* n) {
+    for (;;) {
+      co_await NextFrame{};
+      ++*n;
+    }
+  }
+};
+
+struct EndCase {
+  const char* name;
+  std::function<void(Engine&, Counter&)> act;
+  bool goesOn;
+};
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RoutineEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RoutineEnds, WithItsOwnerAndNeverResumesAfter) {
+  const EndCase& c = GetParam();
+  Headless h;
+  int resumed = 0;
+  Counter* counter = nullptr;
+  h.GetEngine().RegisterScene("Next", [](Engine&) {});
+  h.Build([&](Engine& e) {
+    GameObject& parent = e.CreateObject("parent");
+    counter = &e.CreateObject("counter", &parent).Add<Counter>();
+    counter->resumed = &resumed;
+  });
+  h.Step(2);
+  ASSERT_EQ(resumed, 1);
+  c.act(h.GetEngine(), *counter);
+  h.Step(1);  // a removal or a load marked now happens at the end of this frame
+  const int before = resumed;
+  h.Step(3);
+  EXPECT_EQ(resumed > before, c.goesOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, RoutineEnds,
+    ::testing::Values(
+        EndCase{"StopAll", [](Engine&, Counter& c) { c.StopAllRoutines(); }, false},
+        EndCase{"ParentHidden", [](Engine&, Counter& c) { c.Object().Parent()->SetActive(false); },
+                false},
+        EndCase{"HiddenAndShownAgain",
+                [](Engine&, Counter& c) {
+                  c.Object().SetActive(false);
+                  c.Object().SetActive(true);
+                },
+                false},
+        EndCase{"ParentRemoved", [](Engine& e, Counter& c) { e.Destroy(*c.Object().Parent()); },
+                false},
+        EndCase{"RemovedAtOnce", [](Engine& e, Counter& c) { e.DestroyImmediate(c.Object()); },
+                false},
+        EndCase{"SceneUnloaded", [](Engine& e, Counter&) { e.LoadScene("Next"); }, false},
+        EndCase{"BehaviourDisabledGoesOn", [](Engine&, Counter& c) { c.SetEnabled(false); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+Routine NoteAtEndOfFrame(Journal* j, const Time* time, std::string what) {
+  co_await EndOfFrame{};
+  j->push_back(what + " in frame " + std::to_string(time->FrameCount()));
+}
+Routine StartAnotherAtEndOfFrame(Behaviour* owner, Journal* j) {
+  co_await EndOfFrame{};
+  j->push_back("first in frame " + std::to_string(owner->GetTime().FrameCount()));
+  owner->StartRoutine(NoteAtEndOfFrame(j, &owner->GetTime(), "second"));
+}
+
+TEST(Routines, ARoutineStartedDuringAPassWaitsForTheNextPass) {
+  Headless h;
+  Journal j;
+  h.Build([&](Engine& e) {
+    test::Probe& p = test::AddProbe(e.CreateObject("p"), j, false);
+    p.onStart = [&j](test::Probe& self) { self.StartRoutine(StartAnotherAtEndOfFrame(&self, &j)); };
+  });
+  j.clear();
+  h.Step(3);
+  EXPECT_EQ(j, (Journal{"p.Start(0)", "first in frame 1", "second in frame 2"}));
 }
 
 }  // namespace

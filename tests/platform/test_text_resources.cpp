@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/resources.h"
 #include "platform/text_resources.h"
 #include "support/temp_folder.h"
 
@@ -59,6 +60,33 @@ TEST_P(UnsafeNameTest, ReadsAsNone) {
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
                          ::testing::Values("", "../secret", "sub/Level1", "a\\b", "..",
                                            std::string("Level1\0x", 8)));
+
+// A shipped text past the bound is refused with one line naming the file, never read whole.
+TEST_F(TextResourcesTest, ATextPastTheBoundIsRefusedWithAReason) {
+  Write(levels_ / "Level1.tmx", std::string(resources::kTextLimit, 'x'));
+  Write(levels_ / "Level2.tmx", std::string(resources::kTextLimit + 1, 'x'));
+  std::string why;
+  EXPECT_EQ(resources_.Load("Level1", &why)->size(), resources::kTextLimit);
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(resources_.Load("Level2", &why), std::nullopt);
+  EXPECT_NE(why.find((levels_ / "Level2.tmx").string() + " is larger than the 4 MB"), why.npos)
+      << why;
+}
+
+TEST(Resources, ReadsByPathsInsideTheirFolderOnly) {
+  TempFolder root;
+  fs::create_directories(root.Path() / "art");
+  std::ofstream(root.Path() / "art" / "a.svg") << "<svg/>";
+  std::ofstream(root.Path() / "secret.txt") << "outside";
+  EXPECT_EQ(resources::ReadText(root.Path() / "art", "a.svg"), "<svg/>");
+  for (const char* name : {"../secret.txt", "/etc/passwd", "", "x/../../secret.txt", "a\\b"}) {
+    std::string why;
+    EXPECT_EQ(resources::Open(root.Path() / "art", name, &why), nullptr) << name;
+    EXPECT_FALSE(why.empty()) << name;
+  }
+  EXPECT_TRUE(resources::IsInside("sub/a..b.svg"));
+  EXPECT_EQ(resources::ReadText(root.Path() / "art", "a.svg", nullptr, 3), std::nullopt);
+}
 
 }  // namespace
 }  // namespace qv

@@ -93,7 +93,7 @@ struct ShootingScene {
   void Load(const std::vector<Entry>& entries) {
     for (Entry entry : entries) {
       ui->LoadBullet(entry);
-      ++level->_bulletTotal;
+      level->EntryLoaded();
     }
   }
 

@@ -79,7 +79,7 @@ TEST_P(Aiming, PointerScript) {
         s.aim->canDrag = true;
         break;
       case Act::Won:
-        s.ui->isClear = true;
+        s.ui->ShowLevelClear();
         break;
       case Act::Lost:
         s.ui->ShowGameOver();

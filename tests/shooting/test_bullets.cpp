@@ -45,7 +45,7 @@ TEST(Bullet, APlainBulletGoesAtItsLastContactAndCountsOnceThen) {
   Bullet& b = s.Launch(s.bullets.bullet1, {0, 0}, {1, 0});
   b.timeToLive = 3;
   const Ref<GameObject> bullet = &b.Object();
-  s.level->_bulletTotal = 1;
+  s.level->EntryLoaded();  // the one bullet in flight
   while (hits < 3) {
     ASSERT_TRUE(bullet) << "gone after " << hits << " contacts";
     ASSERT_EQ(s.level->_bulletTotal, 1) << "counted before its last contact";
@@ -78,7 +78,7 @@ TEST(Bullet, TheExplodingBulletBurstsAtAWallWithoutSparkOrBounceAndReachesAZombi
                      test::AddProbe(zombie, journal, false);
                    }});
   const Ref<GameObject> bullet = &s.Launch(s.bullets.bullet3, {0, 0}, {1, 0}).Object();
-  s.level->_bulletTotal = 1;
+  s.level->EntryLoaded();  // the one bullet in flight
   ASSERT_TRUE(StepUntil(s, [&] { return s.Count("explosion") > 0; }));
   EXPECT_EQ(s.Count("explosion"), 1u);
   const GameObject* blast = s.h->FindTag("Explosion").at(0);
@@ -101,7 +101,7 @@ TEST(Bullet, AnExplodingBulletMeetingTwoThingsInOneStepBurstsAndCountsOnce) {
                      Block(e, "right block", {0.5f, -0.5f}, {1, 1.06f}, "box");
                    }});
   s.Launch(s.bullets.bullet3, {0, 0}, {0, -1});
-  s.level->_bulletTotal = 1;
+  s.level->EntryLoaded();  // the one bullet in flight
   ASSERT_TRUE(StepUntil(s, [&] { return s.Count("explosion") > 0; }));
   s.h->Step(3);
   EXPECT_EQ(s.Count("explosion"), 1u);
@@ -136,7 +136,7 @@ TEST_P(Breaker, BreaksAPlatformAtItsPivotWithoutCountingTheBreak) {
   Bullet& b = s.Launch(s.bullets.bullet4, {0, 0}, {1, 0});
   b.timeToLive = c.timeToLive;
   const Ref<GameObject> bullet = &b.Object();
-  s.level->_bulletTotal = 1;
+  s.level->EntryLoaded();  // the one bullet in flight
   ASSERT_TRUE(StepUntil(s, [&] { return hits > 0; }));
   s.h->Step(1);  // past the frame's removals
 
@@ -224,7 +224,7 @@ TEST(Bullet, ABulletThatLeavesTheFieldGoesAndCountsOnce) {
   ShootingScene s;
   // The visible edge is at x = 8.89; the side wall would stand a unit further out.
   const Ref<GameObject> bullet = &s.Launch(s.bullets.bullet1, {9.5f, 0}, {1, 0}).Object();
-  s.level->_bulletTotal = 1;
+  s.level->EntryLoaded();  // the one bullet in flight
   ASSERT_TRUE(StepUntil(s, [&] { return !bullet || bullet->Position().x > 11.5f; }));
   EXPECT_TRUE(bullet) << "still within reach of the walls";
   EXPECT_EQ(s.level->_bulletTotal, 1);
@@ -245,12 +245,13 @@ void DressedField(Engine& e) {
   Block(e, "wall left", {-halfWidth - 0.5f, 0}, {1, 12});
   Block(e, "wall right", {halfWidth + 0.5f, 0}, {1, 12});
   const content::LevelTemplates t = content::RegisterLevelTemplates(e);
-  e.Instantiate(*t.platform, {-2, 1, 0}, 0);
-  e.Instantiate(*t.platform, {3, -1, 0}, 30);
-  e.Instantiate(*t.platform3, {-1, -2.5f, 0}, 0);
-  e.Instantiate(*t.circle, {4, 3, 0}, 0);
-  e.Instantiate(*t.goalLock, {1, 0, 0}, 0);
-  for (int i = 1; i <= 7; ++i) e.Instantiate(*t.boxes[i], {-4.0f + 1.6f * i, -3, 0}, 0);
+  e.Instantiate(*t.Of("platform"), {-2, 1, 0}, 0);
+  e.Instantiate(*t.Of("platform"), {3, -1, 0}, 30);
+  e.Instantiate(*t.Of("platform3"), {-1, -2.5f, 0}, 0);
+  e.Instantiate(*t.Of("circle1"), {4, 3, 0}, 0);
+  e.Instantiate(*t.Of("lock"), {1, 0, 0}, 0);
+  for (int i = 1; i <= 7; ++i)
+    e.Instantiate(*t.Of("box" + std::to_string(i)), {-4.0f + 1.6f * i, -3, 0}, 0);
 }
 
 class EveryShot : public ::testing::TestWithParam<Entry> {};

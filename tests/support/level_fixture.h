@@ -1,6 +1,7 @@
 #pragma once
-// A small play scene for level-building tests: a camera, a loader with plain templates (platform
-// and lock with a "pivot" one unit to their right), a shooter, walls and the ammunition row.
+// A small play scene for level-building tests: a camera, a loader with the game's table of kinds
+// but plain stand-in templates (those that turn with a "pivot" one unit to their right, the
+// zombie with only its behaviour), a shooter, walls and the ammunition row.
 // Level texts are written to a temporary folder as LevelN.tmx.
 
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "actors/zombie.h"
+#include "content/level_templates.h"
 #include "flow/ui_manager.h"
 #include "level/level_load.h"
 #include "platform/headless.h"
@@ -61,19 +63,23 @@ struct LevelFixture {
     Engine& e = h->GetEngine();
     e.GetLog().SetSink(logs.Sink());
     if (n >= 0) e.Store().SetInt("Level", n);
-    auto plain = [&](const char* name, const char* tag = "Untagged") {
-      return &e.AddTemplate({name, [tag](GameObject& root) { root.SetTag(tag); }});
-    };
-    auto pivoted = [&](const char* name, const char* tag, bool withPivot) {
-      return &e.AddTemplate({name, [tag, withPivot](GameObject& root) {
-                               root.SetTag(tag);
-                               if (withPivot) root.AddChild("pivot").SetLocalPosition({1, 0, 0});
-                             }});
-    };
-    const Template* platform = pivoted("platform", "Platform", platformPivot);
-    const Template* lock = pivoted("_goalLock", "Lock", lockPivot);
-    const Template* zombie =
-        &e.AddTemplate({"_zombie", [](GameObject& root) { root.Add<Zombie>(); }});
+    // The game's rows, each copying a stand-in of its own word instead of the game's art.
+    std::vector<LevelKind> kinds = content::RegisterLevelTemplates(e).kinds;
+    for (LevelKind& kind : kinds) {
+      if (!kind.recipe) continue;
+      const std::string word = kind.word;
+      const bool pivot = word == "platform" ? platformPivot : word == "lock" ? lockPivot : false;
+      const char* tag = word == "platform"          ? "Platform"
+                        : word == "lock"            ? "Lock"
+                        : word.rfind("box", 0) == 0 ? "box"
+                                                    : "Untagged";
+      const bool zombie = kind.counts == LevelKind::Counts::Zombie;
+      kind.recipe = &e.AddTemplate({"stand-in " + word, [tag, pivot, zombie](GameObject& root) {
+                                      root.SetTag(tag);
+                                      if (pivot) root.AddChild("pivot").SetLocalPosition({1, 0, 0});
+                                      if (zombie) root.Add<Zombie>();
+                                    }});
+    }
     h->Build([&](Engine& en) {
       en.CreateObject("Main Camera").Add<Camera>();
       GameObject& uiObject = en.CreateObject("UIManager");
@@ -84,20 +90,7 @@ struct LevelFixture {
       GameObject& wallR = en.CreateObject("wall right");
       GameObject& levelObject = en.CreateObject("LevelLoad");
       loader = &levelObject.Add<LevelLoad>();
-      loader->platform = platform;
-      loader->_goalLock = lock;
-      loader->_zombie = zombie;
-      loader->_girl = plain("_girl");
-      loader->_key = plain("_key");
-      loader->_circle = plain("_circle");
-      loader->_platform3 = plain("_platform3");
-      loader->_box1 = plain("_box1", "box");
-      loader->_box2 = plain("_box2", "box");
-      loader->_box3 = plain("_box3", "box");
-      loader->_box4 = plain("_box4", "box");
-      loader->_box5 = plain("_box5", "box");
-      loader->_box6 = plain("_box6", "box");
-      loader->_box7 = plain("_box7", "box");
+      loader->kinds = kinds;
       loader->_player = player;
       loader->verticalWall1 = &wallL;
       loader->verticalWall2 = &wallR;

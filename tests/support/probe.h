@@ -17,12 +17,16 @@ class Probe : public Behaviour {
   std::string label;
   int value = 0;
   bool recordFrames = true;  // Update and FixedUpdate are noisy; switch off where not wanted
+  std::function<void(Probe&)> onAwake;
   std::function<void(Probe&)> onStart;
   std::function<void(Probe&)> onUpdate;
   std::function<void(Probe&, GameObject&)> onTrigger;
   std::function<void(Probe&, const Collision&)> onCollision;
 
-  void Awake() override { Note("Awake"); }
+  void Awake() override {
+    Note("Awake");
+    if (onAwake) onAwake(*this);
+  }
   void OnEnable() override { Note("OnEnable"); }
   void Start() override {
     Note("Start(" + std::to_string(value) + ")");
@@ -42,6 +46,9 @@ class Probe : public Behaviour {
   void OnCollisionEnter(const Collision& c) override {
     Note("Collision:" + c.other->Name());
     if (onCollision) onCollision(*this, c);
+  }
+  void OnAnimationEvent(std::string_view operation) override {
+    Note("Animation:" + std::string(operation));
   }
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -55,7 +56,7 @@ TEST(LevelTool, DumpDescribesTheBuildInOrder) {
                                             "bulletTotal", "queue", "player", "objects", "walls"}));
   EXPECT_TRUE(j["ok"]);
   EXPECT_TRUE(j["error"].is_null());
-  EXPECT_EQ(j["queue"], (nlohmann::json{"BULLET3", "BULLET1"}));
+  EXPECT_EQ(j["queue"], (nlohmann::ordered_json{"BULLET3", "BULLET1"}));
   ASSERT_EQ(j["objects"].size(), 2u);
   EXPECT_EQ(j["objects"][0]["kind"], "zombie");
   EXPECT_NEAR(j["objects"][0]["position"][0].get<float>(), 0.42f, 1e-4);
@@ -86,11 +87,89 @@ TEST(LevelTool, CommandLineErrorsAreUsageAndExitTwo) {
                                                {"dump"},
                                                {"check"},
                                                {"dump", "a.tmx", "--aspect", "wide"},
+                                               // Numbers that are not finite, or absurd.
+                                               {"dump", "a.tmx", "--aspect", "inf:1"},
+                                               {"dump", "a.tmx", "--aspect", "nan:1"},
+                                               {"dump", "a.tmx", "--aspect", "3e38:1e-38"},
+                                               {"dump", "a.tmx", "--aspect", "1:100"},
+                                               {"dump", "a.tmx", "--aspect", "1e30:1e30"},
+                                               {"play", "a.tmx", "--seconds", "inf"},
+                                               {"play", "a.tmx", "--seconds", "1e9"},
+                                               {"play", "a.tmx", "--shot", "inf"},
+                                               {"play", "a.tmx", "--shot", "1e30"},
+                                               {"solve", "a.tmx", "--step", "1e-30"},
+                                               {"solve", "a.tmx", "--step", "inf"},
                                                {"fly"}}) {
     std::ostringstream out, err;
     EXPECT_EQ(tool::Main(args, out, err), 2);
     EXPECT_NE(err.str().find("quorvin-level"), std::string::npos);
   }
+}
+
+// The replacement character, as UTF-8.
+constexpr std::string_view kReplaced = "\xEF\xBF\xBD";
+
+TEST(LevelTool, TextsThatAreNotUtf8PrintAsValidJson) {
+  TempFolder dir;
+  std::string tileSet = ElementsMap(Object(100, 100, {{"thing", "zombie"}}));
+  tileSet.replace(tileSet.find("sheet.png"), 9,
+                  "sh\xFF\xFE"
+                  "et.png");
+  const auto badSource = WriteFile(dir, "Level1.tmx", tileSet);
+  const auto badNumber =
+      WriteFile(dir, "Level2.tmx", ElementsMap(Object(1, 1, {{"speed", "\xC3\x28"}})));
+  const auto good = WriteFile(dir, "Level3.tmx", ElementsMap(Object(1, 1, {{"k", "box1"}})));
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"dump", badSource.string()}, 0},
+      {{"dump", badNumber.string()}, 0},
+      {{"play", good.string(), "--set", "k\xFF=1", "--seconds", "1"}, 0},
+      {{"solve", badNumber.string()}, 0},
+      {{"rate", badNumber.string(), "--attempts", "1"}, 1}};
+  for (const auto& [args, code] : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(tool::Main(args, out, err), code) << args[0] << " " << args[1];
+    EXPECT_TRUE(nlohmann::json::accept(out.str())) << out.str();
+    EXPECT_NE(out.str().find(kReplaced), std::string::npos) << out.str();
+  }
+}
+
+TEST(LevelTool, NumbersBeyondTheLevelFormatsRangeAreErrorsWithTheirLine) {
+  TempFolder dir;
+  const struct {
+    std::string object;
+    std::string message;
+  } cases[] = {
+      {Object(1, 1, {{"thing", "box1"}}).replace(13, 8, "3e38"), "\"x\" is not a number"},
+      {Object(1, 1, {{"thing", "box1"}}).replace(13, 8, "-2000000"), "\"x\" is not a number"},
+      {Object(1, 1, {{"rotate", "1e30"}, {"thing", "platform"}}), "\"rotate\" is not a number"},
+      {Object(1, 1, {{"speed", "2147483647"}, {"thing", "zombie"}}), "\"speed\" is not a whole"},
+      {Object(1, 1, {{"range", "-2147483648"}, {"thing", "zombie"}}), "\"range\" is not a whole"},
+  };
+  for (const auto& c : cases) {
+    const auto file = WriteFile(dir, "Level1.tmx", ElementsMap(c.object));
+    std::ostringstream out;
+    EXPECT_EQ(tool::Check({file}, out), 1) << c.object;
+    const std::string line = out.str();
+    EXPECT_EQ(line.rfind(file.string() + ":", 0), 0u) << line;
+    EXPECT_NE(line.find(c.message), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  }
+}
+
+TEST(LevelTool, AFileFarLargerThanALevelIsRefusedWithOneLine) {
+  TempFolder dir;
+  const auto huge = WriteFile(dir, "Level1.tmx", std::string(5 << 20, ' '));
+  for (const std::filesystem::path& file : {huge, std::filesystem::path("/dev/zero")}) {
+    std::ostringstream out;
+    EXPECT_EQ(tool::Check({file}, out), 1);
+    EXPECT_EQ(out.str(),
+              file.string() + ":0: the file is larger than 4 MB, far more than a level\n");
+    EXPECT_EQ(tool::Dump(file)["error"]["message"],
+              "the file is larger than 4 MB, far more than a level");
+  }
+  std::ostringstream out;
+  EXPECT_EQ(tool::Check({dir.Path()}, out), 1);
+  EXPECT_EQ(out.str(), dir.Path().string() + ":0: cannot read the file (it is a folder)\n");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ struct PlayCase {
   const char* name;
   std::string objects;
   std::vector<tool::PlayShot> shots;
-  nlohmann::json result;  // "Level Clear", "Game Over" or null
+  nlohmann::ordered_json result;  // "Level Clear", "Game Over" or null
   int zombieKilled;
   std::map<std::string, int> remaining;  // only the kinds named are checked
   bool girlDie = false;
@@ -158,7 +158,7 @@ TEST(Play, ALevelThatDoesNotBuildDeclaresNothingAndStoresNothing) {
   o.seconds = 5;
   const auto j = tool::Play(file, o);
   EXPECT_TRUE(j["result"].is_null());
-  EXPECT_EQ(j["store"], (nlohmann::json{{"Level", 5}})) << "no unlock flag, no score";
+  EXPECT_EQ(j["store"], (nlohmann::ordered_json{{"Level", 5}})) << "no unlock flag, no score";
 }
 
 TEST(Play, TapsOnThePauseButtonNeitherAimNorFire) {

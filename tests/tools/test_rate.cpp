@@ -24,13 +24,12 @@ std::string OpenField() {
 std::string ShutIn() {
   // Platforms of 162 × 16 pixels, turned upright about their centres for the sides: a closed box
   // from x 582 to 760 and y 295 to 471 round the zombie.
-  return ElementsMap(Object(100, 451, {{"facetoright", ""}, {"thing", "player"}}) +
-                     Object(590, 295, {{"thing", "platform"}}) +
-                     Object(590, 455, {{"thing", "platform"}}) +
-                     Object(509, 372, {{"rotate", "90"}, {"thing", "platform"}}) +
-                     Object(671, 372, {{"rotate", "90"}, {"thing", "platform"}}) +
-                     Object(650, 375, {{"thing", "zombie"}}) +
-                     Object(20, 20, {{"thing", "bullet1"}}));
+  return ElementsMap(
+      Object(100, 451, {{"facetoright", ""}, {"thing", "player"}}) +
+      Object(590, 295, {{"thing", "platform"}}) + Object(590, 455, {{"thing", "platform"}}) +
+      Object(509, 372, {{"rotate", "90"}, {"thing", "platform"}}) +
+      Object(671, 372, {{"rotate", "90"}, {"thing", "platform"}}) +
+      Object(650, 375, {{"thing", "zombie"}}) + Object(20, 20, {{"thing", "bullet1"}}));
 }
 
 std::filesystem::path Write(const TempFolder& dir, const std::string& name,
@@ -60,9 +59,10 @@ TEST(Rate, ALevelThatDoesNotBuildIsAnErrorAndExitsOne) {
   std::ostringstream out, err;
   EXPECT_EQ(tool::RateCommand({"rate", bad.string(), "--attempts", "3"}, out, err), 1);
   EXPECT_NE(out.str().find("\"error\""), std::string::npos) << out.str();
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"rate"}, {"rate", bad.string(), "--attempts", "0"},
-        {"rate", bad.string(), "--seed", "-1"}, {"rate", bad.string(), "--attempts", "2x"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"rate"},
+                                               {"rate", bad.string(), "--attempts", "0"},
+                                               {"rate", bad.string(), "--seed", "-1"},
+                                               {"rate", bad.string(), "--attempts", "2x"}}) {
     std::ostringstream o2, e2;
     EXPECT_EQ(tool::RateCommand(args, o2, e2), 2) << args.back();
     EXPECT_NE(e2.str().find("quorvin-level: "), std::string::npos);

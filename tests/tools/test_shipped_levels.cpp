@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/assets.h"
+#include "platform/text_resources.h"
 #include "support/temp_folder.h"
 #include "tools/level_tool.h"
 
@@ -17,6 +18,17 @@ std::vector<std::filesystem::path> ShippedLevels() {
     if (entry.path().extension() == ".tmx") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// The build's list is the files: every LevelN.tmx in the folder is listed, numbered from 1 with
+// no gap, so a level added to the folder is never left out of the menus.
+TEST(ShippedLevels, TheBuildListsEveryFile) {
+  const auto files = ShippedLevels();
+  EXPECT_EQ(BuiltInShippedLevels(), static_cast<int>(files.size()));
+  for (int n = 1; n <= BuiltInShippedLevels(); ++n)
+    EXPECT_TRUE(std::filesystem::is_regular_file(AssetsFolder() / "levels" /
+                                                 ("Level" + std::to_string(n) + ".tmx")))
+        << n;
 }
 
 TEST(ShippedLevels, EveryLevelBuilds) {

@@ -47,7 +47,8 @@ class DesktopAdvertisingService::Clock : public Behaviour {
 
 namespace {
 
-constexpr Color kBackdrop{14, 10, 28, 250};
+// Opaque: an advertisement covers the game completely, as on a phone.
+constexpr Color kBackdrop{14, 10, 28, 255};
 constexpr Color kTagline{255, 241, 204, 255};
 constexpr Color kNote{190, 182, 214, 255};
 
@@ -151,9 +152,11 @@ void DesktopAdvertisingService::EnsureScreen() {
 
   GameObject& close = Add(backdrop, {"CloseButton", {1, 1}, {-60, -60}, {80, 80}});
   close.Add<UiImage>().picture = "icon_close.svg";
-  close.Add<UiButton>().onClick = [clock] {
+  auto& closeButton = close.Add<UiButton>();
+  closeButton.onClick = [clock] {
     if (clock && clock->service) clock->service->Close();
   };
+  closeButton.answersBack = true;
   close_ = &close;
 }
 

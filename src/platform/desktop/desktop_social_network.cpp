@@ -116,14 +116,6 @@ std::string FirstLetter(const std::string& name) {
   return name.substr(0, end);
 }
 
-// The host of an address that WebAddressProblem accepted.
-std::string HostOf(const std::string& address) {
-  std::string rest = address.substr(address.find("//") + 2);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (const auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
-  return rest.substr(0, rest.find(':'));
-}
-
 std::string PermissionWords(const std::string& permission) {
   if (permission == "public_profile") return "your public profile";
   if (permission == "user_friends") return "your friends list";
@@ -208,7 +200,7 @@ class DesktopSocialNetwork::Impl : public std::enable_shared_from_this<Impl> {
   }
 
   void OpenLogin(PermissionKind kind, const std::vector<std::string>& permissions,
-                 ResultCallback done) {
+                 const ResultCallback& done) {
     // The asking line, one line a permission, and the note half a line further down.
     const float body = look::kLine * (static_cast<float>(permissions.size()) + 2.5f) + 8;
     GameObject& card = Open(kind == PermissionKind::Read ? "Sign in to continue" : "Allow posting",
@@ -237,18 +229,18 @@ class DesktopSocialNetwork::Impl : public std::enable_shared_from_this<Impl> {
     Cover();
   }
 
-  void OpenShare(const std::string& address, ResultCallback done) {
+  void OpenShare(const std::string& address, const ResultCallback& done) {
     GameObject& card = Open("Share on your network", 48 + 100 + 20, "Post", "Cancel");
     const float y = look::kBodyTop;
     Text(card, "Intro", "quorvin will post this link:", {look::kPad, y},
          {look::kInner, look::kLine}, {});
     GameObject& link =
         Fill(card, "Link", {look::kPad, y + 48}, {look::kInner, 100}, look::kQuiet).Object();
-    Text(link, "Host", HostOf(address), {20, 14}, {look::kInner - 40, 36},
+    Text(link, "Host", WebAddressHost(address), {20, 14}, {look::kInner - 40, 36},
          {.pixelSize = 26, .bold = true});
     Text(link, "Address", Shortened(address, 52), {20, 54}, {look::kInner - 40, 30},
          {.pixelSize = 19, .color = look::kMuted});
-    const std::string host = HostOf(address);
+    const std::string host = WebAddressHost(address);
     confirm_ = [this, done, host] {
       Note("shared a link to " + host);
       if (done) done({});
@@ -260,7 +252,7 @@ class DesktopSocialNetwork::Impl : public std::enable_shared_from_this<Impl> {
     Cover();
   }
 
-  void OpenInvite(const AppRequest& request, AppRequestCallback done) {
+  void OpenInvite(const AppRequest& request, const AppRequestCallback& done) {
     const std::vector<DesktopFriend>& friends = settings_.friends;
     const float rows = look::kRow * static_cast<float>(friends.size());
     GameObject& card = Open(request.title.empty() ? "Invite friends" : request.title,
@@ -363,7 +355,8 @@ class DesktopSocialNetwork::Impl : public std::enable_shared_from_this<Impl> {
     const float right = look::kWidth - look::kPad - look::kButton.x;
     Button(card, "Confirm", std::move(confirm), {right, buttons}, true, Calls(&Impl::Answer, true));
     Button(card, "Cancel", std::move(cancel), {right - 16 - look::kButton.x, buttons}, false,
-           Calls(&Impl::Answer, false));
+           Calls(&Impl::Answer, false))
+        .answersBack = true;
     engine_.KeepAcrossLoads(root);  // a scene load must not leave an answer untold
     dialog_ = &root;
     return card;
@@ -455,7 +448,7 @@ void DesktopSocialNetwork::LogIn(PermissionKind kind, std::vector<std::string> p
   } else if (impl_->Busy("sign-in")) {
     if (done) done({.error = "another dialog is open"});
   } else {
-    impl_->OpenLogin(kind, permissions, std::move(done));
+    impl_->OpenLogin(kind, permissions, done);
   }
 }
 
@@ -466,7 +459,7 @@ void DesktopSocialNetwork::ShareLink(const std::string& address, ResultCallback 
   } else if (impl_->Busy("share")) {
     if (done) done({.error = "another dialog is open"});
   } else {
-    impl_->OpenShare(address, std::move(done));
+    impl_->OpenShare(address, done);
   }
 }
 
@@ -474,7 +467,7 @@ void DesktopSocialNetwork::SendAppRequest(AppRequest request, AppRequestCallback
   if (impl_->Busy("invite")) {
     if (done) done(std::nullopt);
   } else {
-    impl_->OpenInvite(request, std::move(done));
+    impl_->OpenInvite(request, done);
   }
 }
 

@@ -5,7 +5,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <list>
 #include <set>
 #include <string>
@@ -17,6 +21,7 @@
 
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace qv {
 namespace {
@@ -90,13 +95,6 @@ std::filesystem::path DefaultFontFolder() {
   return AssetsFolder() / "fonts";
 }
 
-// A picture's name comes from scene and level data; it may only name a file inside the art
-// folder.
-bool InsideFolder(const std::filesystem::path& name) {
-  if (name.empty() || name.is_absolute() || name.has_root_path()) return false;
-  return std::none_of(name.begin(), name.end(), [](const auto& part) { return part == ".."; });
-}
-
 SDL_FRect Box(Vec2 bottomLeft, Vec2 size, int height) {
   return {bottomLeft.x, static_cast<float>(height) - bottomLeft.y - size.y, size.x, size.y};
 }
@@ -105,9 +103,112 @@ bool Drawable(Vec2 size) {
   return std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0 && size.y > 0;
 }
 
+// A size in whole pixels, as drawn one to one.
+int ExactSize(float pixels) {
+  return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxRaster);
+}
+
 std::size_t TextureBytes(int w, int h) {
   return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
 }
+
+// Cutting a part out of an SVG picture, by narrowing its root element's view box: the
+// rasteriser then draws only that part, at the same scale as the whole.
+namespace svg {
+
+struct Attribute {
+  std::size_t at = 0, length = 0;  // the value's place in the text, between the quotes
+};
+
+struct Root {
+  float box[4] = {};  // the view box: x, y, width, height
+  float width = 0;    // the picture's size in pixels
+  float height = 0;
+  Attribute viewBox, widthAt, heightAt;
+};
+
+std::optional<Attribute> Find(std::string_view text, std::size_t from, std::size_t to,
+                              std::string_view name) {
+  for (std::size_t i = from; (i = text.find(name, i)) != std::string_view::npos && i < to; ++i) {
+    if (i == 0 || !std::isspace(static_cast<unsigned char>(text[i - 1]))) continue;
+    std::size_t j = i + name.size();
+    if (text.substr(j, 2) != "=\"") continue;
+    j += 2;
+    const std::size_t end = text.find('"', j);
+    if (end == std::string_view::npos || end > to) return std::nullopt;
+    return Attribute{j, end - j};
+  }
+  return std::nullopt;
+}
+
+// Numbers in an attribute value, all of which must be plain numbers (or pixels).
+bool Numbers(std::string_view value, float* out, int count) {
+  std::string copy(value);
+  const char* at = copy.c_str();
+  for (int i = 0; i < count; ++i) {
+    char* end = nullptr;
+    out[i] = std::strtof(at, &end);
+    if (end == at || !std::isfinite(out[i])) return false;
+    at = end;
+    if (std::string_view(at).starts_with("px")) at += 2;
+    while (*at == ' ' || *at == ',') ++at;
+  }
+  return *at == '\0';
+}
+
+// The root element's view box and size; nothing when it has not all three in plain numbers,
+// or says how to fit its view box (then cutting would not keep the scale).
+std::optional<Root> ParseRoot(std::string_view text) {
+  const std::size_t open = text.find("<svg");
+  if (open == std::string_view::npos) return std::nullopt;
+  const std::size_t close = text.find('>', open);
+  if (close == std::string_view::npos) return std::nullopt;
+  if (text.substr(open, close - open).find("preserveAspectRatio") != std::string_view::npos)
+    return std::nullopt;
+  Root r;
+  const auto box = Find(text, open, close, "viewBox");
+  const auto width = Find(text, open, close, "width");
+  const auto height = Find(text, open, close, "height");
+  if (!box || !width || !height) return std::nullopt;
+  r.viewBox = *box;
+  r.widthAt = *width;
+  r.heightAt = *height;
+  if (!Numbers(text.substr(box->at, box->length), r.box, 4) ||
+      !Numbers(text.substr(width->at, width->length), &r.width, 1) ||
+      !Numbers(text.substr(height->at, height->length), &r.height, 1))
+    return std::nullopt;
+  if (r.box[2] <= 0 || r.box[3] <= 0 || r.width <= 0 || r.height <= 0) return std::nullopt;
+  // The view box must fill the picture as it is (no letterboxing to cut around).
+  if (std::fabs(r.box[2] / r.box[3] - r.width / r.height) > 1e-3f * r.width / r.height)
+    return std::nullopt;
+  return r;
+}
+
+std::string Number(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.9g", v);
+  return buffer;
+}
+
+// The picture cut to the part `x`, `y`, `w`, `h` of its rasterisation at `scale` pixels to
+// each of its own.
+std::string Cut(const std::string& text, const Root& r, float scale, int x, int y, int w, int h) {
+  const double kx = r.box[2] / r.width, ky = r.box[3] / r.height;
+  const double ux = x / static_cast<double>(scale), uy = y / static_cast<double>(scale);
+  const double uw = w / static_cast<double>(scale), uh = h / static_cast<double>(scale);
+  std::vector<std::pair<Attribute, std::string>> edits = {
+      {r.viewBox, Number(r.box[0] + ux * kx) + ' ' + Number(r.box[1] + uy * ky) + ' ' +
+                      Number(uw * kx) + ' ' + Number(uh * ky)},
+      {r.widthAt, Number(uw)},
+      {r.heightAt, Number(uh)}};
+  std::sort(edits.begin(), edits.end(),
+            [](const auto& a, const auto& b) { return a.first.at > b.first.at; });
+  std::string out = text;
+  for (const auto& [where, value] : edits) out.replace(where.at, where.length, value);
+  return out;
+}
+
+}  // namespace svg
 
 }  // namespace
 
@@ -118,7 +219,11 @@ struct Renderer::Impl {
   std::filesystem::path fontFolder;
   bool ttfStarted = false;
 
-  Lru<TexturePtr> pictures;
+  struct PictureTexture {
+    TexturePtr texture;
+    bool opaque = false;  // a backdrop without a see-through pixel: drawn without blending
+  };
+  Lru<PictureTexture> pictures;
   Lru<TexturePtr> lines;
   Lru<FontPtr> fonts{kFontsKept};
   TexturePtr placeholder;
@@ -179,22 +284,16 @@ struct Renderer::Impl {
     return placeholder.get();
   }
 
-  SDL_Texture* Picture(const std::string& name, Vec2 size) {
-    if (brokenPictures.contains(name)) return nullptr;
-    const int w = RasterSize(size.x), h = RasterSize(size.y);
-    std::string key = name;
-    key += '\n' + std::to_string(w) + 'x' + std::to_string(h);
-    if (TexturePtr* cached = pictures.Find(key)) return cached->get();
-
-    const std::filesystem::path relative(name);
-    if (!InsideFolder(relative)) {
+  // The picture's file, opened for reading; null after an error line when it is not an SVG
+  // file in the art folder.
+  SDL_RWops* OpenPicture(const std::string& name) {
+    if (!resources::IsInside(name)) {
       PictureFailed(name, "the name is not a file in the art folder");
       return nullptr;
     }
-    const std::filesystem::path file = artFolder / relative;
-    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    SDL_RWops* in = resources::Open(artFolder, name);
     if (!in) {
-      PictureFailed(name, "no file " + file.string());
+      PictureFailed(name, "no file " + resources::PathOf(artFolder, name).string());
       return nullptr;
     }
     // Only SVG text reaches the rasteriser: SDL_image 2.6 leaks what it parsed from anything
@@ -204,6 +303,17 @@ struct Renderer::Impl {
       PictureFailed(name, "not an SVG file");
       return nullptr;
     }
+    return in;
+  }
+
+  SDL_Texture* Picture(const std::string& name, Vec2 size) {
+    if (brokenPictures.contains(name)) return nullptr;
+    const int w = RasterSize(size.x), h = RasterSize(size.y);
+    std::string key = name;
+    key += '\n' + std::to_string(w) + 'x' + std::to_string(h);
+    if (PictureTexture* cached = pictures.Find(key)) return cached->texture.get();
+    SDL_RWops* in = OpenPicture(name);
+    if (!in) return nullptr;
     // The rasteriser keeps the picture's proportions inside w by h; drawing stretches it to
     // the box the command asks for.
     SurfacePtr surface(IMG_LoadSizedSVG_RW(in, w, h));
@@ -219,7 +329,7 @@ struct Renderer::Impl {
       return nullptr;
     }
     const std::size_t bytes = TextureBytes(surface->w, surface->h);
-    return pictures.Insert(std::move(key), std::move(texture), bytes).get();
+    return pictures.Insert(std::move(key), PictureTexture{std::move(texture)}, bytes).texture.get();
   }
 
   TTF_Font* Font(int pixels, bool bold) {
@@ -227,10 +337,13 @@ struct Renderer::Impl {
     if (!ttfStarted || brokenFonts.contains(file)) return nullptr;
     std::string key = file + '\n' + std::to_string(pixels);
     if (FontPtr* cached = fonts.Find(key)) return cached->get();
-    FontPtr font(TTF_OpenFont(file.c_str(), pixels));
+    std::string why;
+    SDL_RWops* in = resources::Open(fontFolder, bold ? "bold.ttf" : "regular.ttf", &why);
+    // The font keeps reading its file while it is open, and closes it with itself.
+    FontPtr font(in ? TTF_OpenFontRW(in, 1, pixels) : nullptr);
     if (!font) {
       brokenFonts.insert(file);
-      log.Error("cannot open the font " + file + ": " + TTF_GetError());
+      log.Error("cannot open the font " + file + ": " + (in ? TTF_GetError() : why));
       return nullptr;
     }
     return fonts.Insert(std::move(key), std::move(font), 1).get();
@@ -254,8 +367,193 @@ struct Renderer::Impl {
     return lines.Insert(std::move(key), std::move(texture), bytes).get();
   }
 
-  void Paint(const DrawPicture& p, int height) {
+  // A backdrop: unturned, unmirrored and reaching across the screen one way or the other.
+  static bool IsBackdrop(const DrawPicture& p, int width, int height) {
+    return Drawable(p.size) && std::isfinite(p.center.x) && std::isfinite(p.center.y) &&
+           p.rotation == 0 && !p.flipX && !p.flipY && p.size.x <= kMaxRaster &&
+           p.size.y <= kMaxRaster &&
+           (p.size.x >= static_cast<float>(width) || p.size.y >= static_cast<float>(height));
+  }
+
+  // The part of a backdrop that the screen shows, ready to copy.
+  struct Shown {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect at{};  // on the screen, from the top-left
+    bool opaque = false;
+  };
+
+  // A backdrop is drawn every frame over most of the screen, so scaling it each time would cost
+  // more than the rest of the frame. Only the part the screen shows is rasterised, at exactly
+  // the size it is drawn, into a texture of the screen's pixel format that is copied one to one,
+  // and without blending when it has no see-through pixel. It is rasterised a band of rows at a
+  // time: a whole screen-sized rasterisation beside its texture would double what it takes.
+  // The part shown is in the cache key, so a backdrop that moved is rasterised afresh.
+  std::optional<Shown> Backdrop(const DrawPicture& p, int width, int height) {
+    if (brokenPictures.contains(p.picture)) return std::nullopt;
+    const int w = ExactSize(p.size.x), h = ExactSize(p.size.y);
+    const SDL_Rect box{static_cast<int>(std::lround(p.center.x - static_cast<float>(w) * 0.5f)),
+                       static_cast<int>(std::lround(static_cast<float>(height) - p.center.y -
+                                                    static_cast<float>(h) * 0.5f)),
+                       w, h};
+    const SDL_Rect screen{0, 0, width, height};
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&box, &screen, &shown)) return Shown{};  // nothing of it to draw
+    std::string key = p.picture;
+    key += '=' + std::to_string(w) + 'x' + std::to_string(h) + '@' +
+           std::to_string(shown.x - box.x) + ',' + std::to_string(shown.y - box.y) + ' ' +
+           std::to_string(shown.w) + 'x' + std::to_string(shown.h);
+    if (PictureTexture* cached = pictures.Find(key))
+      return Shown{cached->texture.get(), shown, cached->opaque};
+
+    SDL_RWops* in = OpenPicture(p.picture);
+    if (!in) return std::nullopt;
+    std::size_t length = 0;
+    void* data = SDL_LoadFile_RW(in, &length, 1);
+    if (!data) {
+      PictureFailed(p.picture, std::string("cannot read it: ") + SDL_GetError());
+      return std::nullopt;
+    }
+    const std::string text(static_cast<const char*>(data), length);
+    SDL_free(data);
+    const SDL_Rect part{shown.x - box.x, shown.y - box.y, shown.w, shown.h};
+    bool opaque = true;
+    TexturePtr texture = RasteriseBackdrop(text, w, h, part, opaque);
+    if (!texture) {
+      PictureFailed(p.picture, std::string("not a readable SVG file: ") + IMG_GetError());
+      return std::nullopt;
+    }
+    ++stats.rasterised;
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+    SDL_Texture* made = pictures
+                            .Insert(std::move(key), PictureTexture{std::move(texture), opaque},
+                                    TextureBytes(shown.w, shown.h))
+                            .texture.get();
+    return Shown{made, shown, opaque};
+  }
+
+  // `part` of the picture rasterised `w` by `h` (its proportions kept, centred), into a new
+  // texture; `opaque` tells whether every pixel of it is.
+  TexturePtr RasteriseBackdrop(const std::string& text, int w, int h, const SDL_Rect& part,
+                               bool& opaque) {
+    const std::optional<svg::Root> root = svg::ParseRoot(text);
+    // Where the rasterisation lies in the w by h box, and at what scale.
+    const float scale =
+        root ? std::min(static_cast<float>(w) / root->width, static_cast<float>(h) / root->height)
+             : 0;
+    const int fullW = root ? static_cast<int>(std::ceil(root->width * scale)) : w;
+    const int fullH = root ? static_cast<int>(std::ceil(root->height * scale)) : h;
+    const int offsetX = (w - fullW) / 2, offsetY = (h - fullH) / 2;
+    constexpr int kBandRows = 256;
+    // An opaque picture goes into a texture without alpha; one see-through pixel starts it
+    // again with alpha.
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+      TexturePtr texture(
+          SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STREAMING, part.w, part.h));
+      if (!texture) return nullptr;
+      opaque = format == SDL_PIXELFORMAT_RGB888;
+      bool again = false;
+      // Without a root that can be cut, the whole picture is rasterised once.
+      const int bandRows = root ? kBandRows : part.h;
+      for (int row = 0; row < part.h && !again; row += bandRows) {
+        const SDL_Rect band{part.x, part.y + row, part.w, std::min(bandRows, part.h - row)};
+        // The band in the rasterisation's own pixels, and what of it the rasterisation covers.
+        const SDL_Rect wanted{band.x - offsetX, band.y - offsetY, band.w, band.h};
+        const SDL_Rect full{0, 0, fullW, fullH};
+        SDL_Rect covered{};
+        const bool any = SDL_IntersectRect(&wanted, &full, &covered);
+        if (!any || covered.w != band.w || covered.h != band.h) {
+          if (format == SDL_PIXELFORMAT_RGB888) {
+            again = true;  // the box is not covered: its edges show through
+            break;
+          }
+        }
+        SurfacePtr surface;
+        int fromX = 0, fromY = 0;  // where `covered` starts in the surface
+        if (any) {
+          SDL_RWops* rw = nullptr;
+          std::string cut;
+          if (root) {
+            cut = svg::Cut(text, *root, scale, covered.x, covered.y, covered.w, covered.h);
+            rw = SDL_RWFromConstMem(cut.data(), static_cast<int>(cut.size()));
+            surface.reset(rw ? IMG_LoadSizedSVG_RW(rw, covered.w, covered.h) : nullptr);
+          } else {
+            rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+            surface.reset(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
+            fromX = covered.x;
+            fromY = covered.y;
+          }
+          if (rw) SDL_RWclose(rw);
+          if (!surface || surface->w < fromX + covered.w || surface->h < fromY + covered.h)
+            return nullptr;
+        }
+        // The band's rows of the texture: transparent where the picture does not reach.
+        const SDL_Rect rows{0, row, band.w, band.h};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture.get(), &rows, &pixels, &pitch) != 0) return nullptr;
+        for (int y = 0; y < band.h; ++y)
+          std::memset(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, 0,
+                      static_cast<std::size_t>(band.w) * 4);
+        bool ok = true;
+        if (any) {
+          const auto* from = static_cast<const Uint8*>(surface->pixels) +
+                             static_cast<std::ptrdiff_t>(fromY) * surface->pitch + fromX * 4;
+          auto* to = static_cast<Uint8*>(pixels) +
+                     static_cast<std::ptrdiff_t>(covered.y - wanted.y) * pitch +
+                     (covered.x - wanted.x) * 4;
+          for (int y = 0; y < covered.h && opaque; ++y) {
+            const auto* line = reinterpret_cast<const Uint32*>(
+                from + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < covered.w; ++x) {
+              Uint8 r, g, b, a;
+              SDL_GetRGBA(line[x], surface->format, &r, &g, &b, &a);
+              if (a != 255) {
+                opaque = false;
+                break;
+              }
+            }
+          }
+          if (format == SDL_PIXELFORMAT_RGB888 && !opaque) {
+            again = true;
+          } else {
+            ok = SDL_ConvertPixels(covered.w, covered.h, surface->format->format, from,
+                                   surface->pitch, format, to, pitch) == 0;
+          }
+        }
+        SDL_UnlockTexture(texture.get());
+        if (!ok) return nullptr;
+      }
+      if (again) continue;
+      SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      return texture;
+    }
+    return nullptr;
+  }
+
+  // True when the list starts with an opaque backdrop over the whole screen: then clearing the
+  // screen first would be wasted.
+  bool CoveredByFirst(const DrawList& list, int width, int height) {
+    const auto* p = list.commands.empty() ? nullptr : std::get_if<DrawPicture>(&list.commands[0]);
+    if (!p || !IsBackdrop(*p, width, height) || p->tint != Color{}) return false;
+    const std::optional<Shown> shown = Backdrop(*p, width, height);
+    return shown && shown->texture && shown->opaque && shown->at.x == 0 && shown->at.y == 0 &&
+           shown->at.w == width && shown->at.h == height;
+  }
+
+  void Paint(const DrawPicture& p, int width, int height) {
     if (!Drawable(p.size) || !std::isfinite(p.center.x) || !std::isfinite(p.center.y)) return;
+    if (IsBackdrop(p, width, height)) {
+      if (const std::optional<Shown> shown = Backdrop(p, width, height)) {
+        if (!shown->texture) return;  // wholly off the screen
+        SDL_SetTextureBlendMode(shown->texture, shown->opaque && p.tint.a == 255
+                                                    ? SDL_BLENDMODE_NONE
+                                                    : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(shown->texture, p.tint.r, p.tint.g, p.tint.b);
+        SDL_SetTextureAlphaMod(shown->texture, p.tint.a);
+        SDL_RenderCopy(sdl, shown->texture, nullptr, &shown->at);
+        return;
+      }
+    }
     SDL_Texture* texture = Picture(p.picture, p.size);
     const bool standIn = texture == nullptr;
     if (standIn) texture = Placeholder();
@@ -274,15 +572,16 @@ struct Renderer::Impl {
                       static_cast<SDL_RendererFlip>(flip));
   }
 
-  void Paint(const DrawFill& f, int height) {
+  void Paint(const DrawFill& f, int /*width*/, int height) {
     if (!Drawable(f.size)) return;
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    // Blending a solid colour gives the colour itself, only slower.
+    SDL_SetRenderDrawBlendMode(sdl, f.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl, f.color.r, f.color.g, f.color.b, f.color.a);
     const SDL_FRect box = Box(f.corner, f.size, height);
     SDL_RenderFillRectF(sdl, &box);
   }
 
-  void Paint(const DrawText& t, int height) {
+  void Paint(const DrawText& t, int /*width*/, int height) {
     if (t.text.empty() || !std::isfinite(t.pixelSize)) return;
     const int pixels =
         std::clamp(static_cast<int>(std::lround(t.pixelSize)), kMinFontPixels, kMaxFontPixels);
@@ -327,13 +626,15 @@ Renderer::~Renderer() = default;
 
 void Renderer::Draw(const DrawList& list) {
   SDL_Renderer* sdl = impl_->sdl;
-  int height = 0;
-  if (SDL_GetRendererOutputSize(sdl, nullptr, &height) != 0 || height <= 0) return;
-  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
-  SDL_RenderClear(sdl);
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(sdl, &width, &height) != 0 || width <= 0 || height <= 0) return;
+  if (!impl_->CoveredByFirst(list, width, height)) {
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
+    SDL_RenderClear(sdl);
+  }
   for (const DrawCommand& command : list.commands)
-    std::visit([&](const auto& c) { impl_->Paint(c, height); }, command);
+    std::visit([&](const auto& c) { impl_->Paint(c, width, height); }, command);
 }
 
 std::optional<RgbImage> Renderer::ReadFrame() {

@@ -2,8 +2,11 @@
 // Carries out a DrawList on an SDL renderer, the window's or an offscreen one. It alone turns the
 // list's bottom-left origin into SDL's top-left. Pictures (SVG files in the art folder) are
 // rasterised at about the size they are drawn and kept in a bounded cache, as are fonts and
-// lines of text. A picture or font that cannot be read is one error line per name: a missing
-// picture draws as a checkered placeholder, missing text draws nothing; neither stops drawing.
+// lines of text. A backdrop (an unturned picture as wide or as high as the screen) is
+// rasterised at exactly its drawn size and copied one to one, without blending where it is
+// opaque; when one covers the whole screen first, the screen is not cleared under it.
+// A picture or font that cannot be read is one error line per name: a missing picture draws as
+// a checkered placeholder, missing text draws nothing; neither stops drawing.
 
 #include <cstddef>
 #include <filesystem>

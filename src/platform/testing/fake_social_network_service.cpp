@@ -88,11 +88,11 @@ bool FakeSocialNetworkService::CompleteLogin(bool ok) {
   return AnswerOldest(logins_, Result{.error = {}, .cancelled = !ok});
 }
 
-bool FakeSocialNetworkService::CompleteShare(Result result) {
+bool FakeSocialNetworkService::CompleteShare(const Result& result) {
   return AnswerOldest(shares_, result);
 }
 
-bool FakeSocialNetworkService::RespondToInvite(std::optional<std::string> response) {
+bool FakeSocialNetworkService::RespondToInvite(const std::optional<std::string>& response) {
   return AnswerOldest(invites_, response);
 }
 

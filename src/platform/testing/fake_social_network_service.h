@@ -43,8 +43,8 @@ class FakeSocialNetworkService : public SocialNetworkService {
   bool CompleteInitialize();
   /// Updates the login state before the callback runs, as a real service does.
   bool CompleteLogin(bool ok);
-  bool CompleteShare(Result result);
-  bool RespondToInvite(std::optional<std::string> response);
+  bool CompleteShare(const Result& result);
+  bool RespondToInvite(const std::optional<std::string>& response);
   bool CompleteUpload(bool ok);
   /// The service's screens cover (false) or uncover (true) the game; false before Initialize.
   bool SetVisible(bool gameShown);

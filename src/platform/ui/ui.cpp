@@ -89,8 +89,24 @@ std::vector<GameObject*> Hits(const std::vector<Painted>& painted, Vec2 point) {
 
 }  // namespace
 
+// Back goes to the last-painted button that answers it; nothing else happens in that frame.
+bool ProcessBack(const std::vector<Painted>& painted) {
+  for (auto it = painted.rbegin(); it != painted.rend(); ++it) {
+    UiButton* button = ButtonOf(*it->object);
+    if (!button || !button->answersBack || !button->interactable || !button->IsActiveAndEnabled())
+      continue;
+    if (button->onClick) {
+      const std::function<void()> handler = button->onClick;
+      handler();
+    }
+    return true;
+  }
+  return false;
+}
+
 void ProcessInput(Engine& engine) {
   const Pointer& pointer = engine.GetPointer();
+  if (engine.BackPressed() && ProcessBack(PaintingOrder(engine))) return;
   if (!pointer.WentDown() && !pointer.IsDown() && !pointer.WentUp()) return;
   const std::vector<Painted> painted = PaintingOrder(engine);
   // Buttons that can be pressed at all this frame; the others (their canvas switched off, or

@@ -21,7 +21,8 @@ namespace ui {
 
 /// Step 1 of the frame, after the pointer's edges: presses, releases and clicks reach the
 /// buttons. A press goes to the button of the topmost widget under the pointer, so a panel over
-/// a button keeps the press from it. At most one click per frame, called last.
+/// a button keeps the press from it. Back, when pressed, clicks the topmost shown button that
+/// answers it, if any. At most one click per frame, called last.
 void ProcessInput(Engine& engine);
 /// Appends the widgets of every shown canvas, in painting order, after the world's sprites.
 void AppendDrawList(const Engine& engine, DrawList& list);

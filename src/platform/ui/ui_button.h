@@ -21,6 +21,9 @@ class UiButton : public Behaviour {
   /// False: a press on it does nothing, yet still does not reach what lies beneath; it looks
   /// dimmed by `disabledTint`.
   bool interactable = true;
+  /// Back clicks it when it is the topmost shown button that answers Back: an advertisement's
+  /// or a dialog's close, a panel's close, the pause button under them all.
+  bool answersBack = false;
   Color pressedTint{200, 200, 200, 255};
   float pressedScale = 0.94f;
   Color disabledTint{255, 255, 255, 128};

@@ -1,12 +1,13 @@
 #include "platform/ui/ui_image.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <pugixml.hpp>
 
 #include "platform/assets.h"
+#include "platform/decimal.h"
 #include "platform/engine.h"
+#include "platform/resources.h"
 
 namespace qv {
 namespace {
@@ -14,11 +15,10 @@ namespace {
 // Reads the number at `at` and moves past it, skipping the spaces and commas before it.
 std::optional<float> Number(const char*& at) {
   while (*at == ' ' || *at == ',' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
-  float value = 0;
-  const auto [stop, ec] = std::from_chars(at, at + std::strlen(at), value);
-  if (ec != std::errc()) return std::nullopt;
-  at = stop;
-  return value;
+  const std::optional<DecimalRead> read = ReadDecimal(at);
+  if (!read) return std::nullopt;
+  at += read->length;
+  return read->value;
 }
 
 // An SVG length ("48", "48px", "12.5mm"); 0 for a percentage (of a page we do not have) or for
@@ -28,9 +28,10 @@ float Length(const char* text) {
   return value && *value > 0 && *text != '%' ? *value : 0;
 }
 
-std::optional<Vec2> SvgProportions(const std::filesystem::path& file) {
+std::optional<Vec2> SvgProportions(const std::filesystem::path& folder, std::string_view picture) {
+  const std::optional<std::string> text = resources::ReadText(folder, picture);
   pugi::xml_document doc;
-  if (!doc.load_file(file.c_str())) return std::nullopt;
+  if (!text || !doc.load_buffer(text->data(), text->size())) return std::nullopt;
   const pugi::xml_node svg = doc.child("svg");
   if (!svg) return std::nullopt;
   const float width = Length(svg.attribute("width").value());
@@ -57,7 +58,7 @@ ui::Rect FitInside(const ui::Rect& box, Vec2 proportions) {
 std::optional<Vec2> UiImage::Proportions() const {
   if (measured_ != picture) {
     measured_ = picture;
-    proportions_ = SvgProportions(AssetsFolder() / "art" / picture);
+    proportions_ = SvgProportions(artFolder.empty() ? AssetsFolder() / "art" : artFolder, picture);
     if (!proportions_)
       GetEngine().GetLog().Error("the picture '" + picture +
                                  "' gives no size to keep its proportions; it is stretched");

@@ -3,6 +3,7 @@
 // box of the picture's own proportions centred in it. Without a picture it paints its rectangle
 // in its colour, like a fill.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ class UiImage : public UiGraphic {
   /// Keeps the picture's proportions (read from the SVG's size or view box) instead of
   /// stretching it. A picture whose proportions cannot be read is stretched, with one error line.
   bool preserveAspect = false;
+  /// Where the proportions are read from; empty: the game's assets/art (as the renderer).
+  std::filesystem::path artFolder;
   /// Turns the painted picture about its centre, degrees counter-clockwise; the widget's
   /// rectangle, and so the hit test, stay upright.
   float rotation = 0;

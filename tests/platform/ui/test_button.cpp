@@ -190,6 +190,19 @@ INSTANTIATE_TEST_SUITE_P(
                     1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The engine finds canvases through their behaviours, so a kept one goes on working.
+TEST_F(ButtonScene, ACanvasKeptAcrossALoadStillTakesPresses) {
+  Engine& e = h.GetEngine();
+  e.KeepAcrossLoads(*canvas);
+  e.RegisterScene("Elsewhere", [](Engine&) {});
+  e.LoadSceneNow("Elsewhere");
+  h.PressAt(kOnOk);
+  h.Step();
+  h.Release();
+  h.Step();
+  EXPECT_EQ(okClicks, 1);
+}
+
 DrawList Draw(const Engine& e) {
   DrawList list;
   ui::AppendDrawList(e, list);

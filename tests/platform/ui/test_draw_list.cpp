@@ -101,7 +101,8 @@ TEST_P(PreserveAspect, FitsThePicturesOwnProportionsCentredInItsBox) {
   h.Build([&](Engine& e) {
     UiImage& image = Widget(test::AddCanvas(e, "Canvas").Object(), "Image", {200, 200}, {200, 100})
                          .Add<UiImage>();
-    image.picture = file.string();
+    image.artFolder = h.Folder();
+    image.picture = file.filename().string();
     image.preserveAspect = true;
   });
   for (int frame = 0; frame < 2; ++frame) {

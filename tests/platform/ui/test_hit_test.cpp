@@ -91,5 +91,14 @@ TEST_F(HitTestScene, FollowsShowingHidingSwitchingOffAndRemovalAtOnce) {
   EXPECT_EQ(NamesAt(e, point), Names{}) << "a widget marked for removal is gone at once";
 }
 
+TEST_F(HitTestScene, WidgetsAreLaidOutByTheirRectsNeverByTheirTransforms) {
+  using Names = std::vector<std::string>;
+  GameObject* ok = h.Find("Ok");
+  ok->SetPosition({600, 500, 0});
+  ok->SetRotation(90);
+  ok->SetLocalScale({3, 3, 1});
+  EXPECT_EQ(NamesAt(h.GetEngine(), {300, 250}), (Names{"OkLabel", "Ok", "Back"}));
+}
+
 }  // namespace
 }  // namespace qv

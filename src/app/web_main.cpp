@@ -1,0 +1,200 @@
+// quorvin in a browser. The page's script starts the program; the save folder (the browser's
+// persistent file system, mounted at /save) is read first, then the game starts and the browser
+// runs one turn of it per animation frame. The engine and the game are the desktop's.
+//
+// The page can read a status the game reports every frame (Module.quorvinStatus, read-only):
+// what is on screen, where its buttons are, whether time advances. It is for the page's own
+// tests and tools; nothing in it is private.
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "actors/zombie.h"
+#include "content/content.h"
+#include "flow/level_selector.h"
+#include "flow/turn_phone_notice.h"
+#include "flow/ui_manager.h"
+#include "platform/desktop/desktop_advertising.h"
+#include "platform/desktop/desktop_social_network.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/sdl/mixer_backend.h"
+#include "platform/sdl/window_session.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
+#include "shooting/character_controller.h"
+#include "shooting/cross_hair.h"
+
+namespace {
+
+constexpr const char* kSaveFolder = "/save";
+
+struct WebGame {
+  std::unique_ptr<qv::Engine> engine;
+  std::unique_ptr<qv::WindowSession> session;
+  double firstFrameMs = -1;  // since the page began to load
+  double turnMs = 0;         // the last turn: input, the frame and its drawing
+};
+WebGame* game = nullptr;
+
+bool Shown(const qv::Ref<qv::GameObject>& o) {
+  return o && o->ActiveInHierarchy();
+}
+
+std::string PathOf(const qv::GameObject& o) {
+  std::string path = o.Name();
+  for (const qv::GameObject* p = o.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+// Screen pixels (origin bottom-left) to the page's CSS pixels (origin top-left).
+nlohmann::json Css(qv::Vec2 p, float ratio, float height) {
+  return {p.x / ratio, (height - p.y) / ratio};
+}
+
+void Report() {
+  qv::Engine& e = *game->engine;
+  int windowW = 1, windowH = 1;
+  SDL_GetWindowSize(game->session->Window(), &windowW, &windowH);
+  const float ratio = e.ScreenWidth() / static_cast<float>(windowW > 0 ? windowW : 1);
+  const float h = e.ScreenHeight();
+  nlohmann::json s;
+  s["scene"] = e.ActiveScene().Name();
+  s["frames"] = game->session->Frames();
+  s["time"] = e.GetTime().Now();
+  s["timeScale"] = e.GetTime().TimeScale();
+  s["background"] = game->session->InBackground();
+  s["firstFrameMs"] = game->firstFrameMs;
+  s["turnMs"] = game->turnMs;
+  s["bullets"] = e.FindWithTag("Bullet").size();
+  s["drawable"] = {e.ScreenWidth(), e.ScreenHeight()};
+  s["window"] = {windowW, windowH};
+  const qv::TurnPhoneNotice* notice = e.FindObjectOfType<qv::TurnPhoneNotice>();
+  s["turnPhone"] = notice && notice->Showing();
+  if (const qv::UIManager* ui = qv::UIManager::_instance.get()) {
+    s["paused"] = Shown(ui->_pausePanel);
+    if (Shown(ui->_gameOverPanel) && ui->_resultText) s["result"] = ui->_resultText->text;
+    s["shotsLeft"] = ui->_bulletList.size();
+  }
+  if (const qv::LevelSelector* select = e.FindObjectOfType<qv::LevelSelector>()) {
+    nlohmann::json levels = nlohmann::json::array();
+    for (const qv::Ref<qv::GameObject>& item : select->levelItem) {
+      if (!Shown(item)) continue;
+      const qv::GameObject* text = item->Child("LevelText");
+      const qv::GameObject* lock = item->Child("Lock");
+      levels.push_back({{"name", item->Name()},
+                        {"text", text && text->Get<qv::UiText>() ? text->Get<qv::UiText>()->text
+                                                                 : std::string()},
+                        {"locked", lock && lock->ActiveSelf()}});
+    }
+    s["levels"] = levels;
+  }
+  nlohmann::json buttons = nlohmann::json::object();
+  for (const qv::UiButton* b : e.FindObjectsOfType<qv::UiButton>()) {
+    const qv::UiRect* rect = b->Object().Get<qv::UiRect>();
+    if (!rect || !b->IsActiveAndEnabled()) continue;
+    const qv::ui::Rect r = rect->ScreenRect();
+    buttons[PathOf(b->Object())] = {{"center", Css(r.Center(), ratio, h)},
+                                    {"size", {r.size.x / ratio, r.size.y / ratio}}};
+  }
+  s["buttons"] = buttons;
+  if (const qv::CrossHair* aim = e.FindObjectOfType<qv::CrossHair>()) {
+    const qv::Camera* cam = e.MainCamera();
+    if (cam && aim->_player && aim->_player->shootArm) {
+      nlohmann::json a;
+      a["canDrag"] = aim->canDrag;
+      a["pivot"] = Css(cam->WorldToScreen(aim->_player->shootArm->Position()), ratio, h);
+      a["pixelsPerUnit"] = e.ScreenHeight() / (2 * cam->halfHeight) / ratio;
+      nlohmann::json zombies = nlohmann::json::array();
+      for (const qv::Zombie* z : e.FindObjectsOfType<qv::Zombie>()) {
+        const qv::Collider2D* c = z->Object().GetInChildren<qv::Collider2D>();
+        const qv::Vec3 at = c ? c->Object().TransformPoint({c->offset, 0}) : z->Object().Position();
+        zombies.push_back(Css(cam->WorldToScreen(at), ratio, h));
+      }
+      a["zombies"] = zombies;
+      s["aim"] = a;
+    }
+  }
+  const std::string text = s.dump();
+  EM_ASM({ Module.quorvinStatus = Object.freeze(JSON.parse(UTF8ToString($0))); }, text.c_str());
+}
+
+void Turn(void*) {
+  const double start = emscripten_get_now();
+  if (!game->session->Turn()) emscripten_cancel_main_loop();
+  game->turnMs = emscripten_get_now() - start;
+  if (game->firstFrameMs < 0 && game->session->Frames() > 0) {
+    game->firstFrameMs = emscripten_get_now();
+    SDL_Log("[info] first frame %.0f ms after the page began to load", game->firstFrameMs);
+  }
+  Report();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Browser back (the page turns it into a call): the game's Back.
+EMSCRIPTEN_KEEPALIVE void quorvin_back() {
+  if (game) game->engine->PressBack();
+}
+
+// Called by main once the save folder has been read.
+EMSCRIPTEN_KEEPALIVE void quorvin_start(int verbose) {
+  static WebGame web;
+  game = &web;
+  qv::EngineConfig config;
+  config.storeFolder = kSaveFolder;
+  config.resourceFolder = "/assets/levels";
+  web.engine = std::make_unique<qv::Engine>(std::move(config));
+  qv::Engine& engine = *web.engine;
+  engine.GetLog().SetDebugEnabled(verbose != 0);
+  engine.SetServices({.ads = std::make_unique<qv::DesktopAdvertisingService>(engine),
+                      .social = std::make_unique<qv::DesktopSocialNetwork>(engine)});
+  qv::content::RegisterAll(engine);
+
+  // The window takes the size the page gives the canvas, in CSS pixels; the drawable is that
+  // times the screen's density.
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  qv::DesktopOptions options;
+  options.width = cssW > 0 ? static_cast<int>(cssW) : 915;
+  options.height = cssH > 0 ? static_cast<int>(cssH) : 412;
+  web.session = std::make_unique<qv::WindowSession>(engine, options);
+  if (!web.session->Open()) return;
+  // Sound needs the window's SDL; the browser lets it play from the first tap on.
+  engine.SetAudio(qv::MakeMixerBackend(engine.GetLog()));
+  // "?level=N" opens level N at once, as the desktop's --scene Game --level N does.
+  const int level = EM_ASM_INT({
+    var m = /[?&]level=([0-9]+)/.exec(location.search);
+    return m ? Math.min(parseInt(m[1], 10), 1000000) : 0;
+  });
+  if (level > 0) engine.Store().SetInt("Level", level);
+  if (!engine.LoadSceneNow(level > 0 ? "Game" : "Home")) return;
+  SDL_Log("[info] quorvin started: drawable %dx%d for a window of %dx%d",
+          static_cast<int>(engine.ScreenWidth()), static_cast<int>(engine.ScreenHeight()),
+          options.width, options.height);
+  emscripten_set_main_loop_arg(Turn, nullptr, 0, 0);
+}
+
+}  // extern "C"
+
+int main() {
+  // The save folder survives the page: read it before the first read of the store.
+  EM_ASM({
+    FS.mkdir("/save");
+    FS.mount(IDBFS, {}, "/save");
+    FS.syncfs(
+        true, function(error) {
+          if (error) console.error("[error] the saved progress could not be read: " + error);
+      var verbose = /[?&]verbose(=|&|$)/.test(location.search) ? 1 : 0;
+      Module.ccall("quorvin_start", null, ["number"], [verbose]);
+        });
+  });
+  return 0;
+}

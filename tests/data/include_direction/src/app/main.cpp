@@ -1,0 +1,3 @@
+// clang-format off
+  #  include <flow/outcome.h>
+#include "app/main.h"

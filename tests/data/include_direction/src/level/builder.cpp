@@ -1,0 +1,5 @@
+// clang-format off
+#include "level/builder.h"
+
+#include "flow/outcome.h"
+#include <vector>

@@ -1,0 +1,4 @@
+// clang-format off
+#pragma once
+  #  include <level/builder.h>
+#include <SDL.h>

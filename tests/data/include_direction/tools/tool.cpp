@@ -1,0 +1,3 @@
+// clang-format off
+// a tool reaching in sideways
+#include "../src/flow/outcome.h"
