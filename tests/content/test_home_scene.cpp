@@ -154,8 +154,9 @@ TEST(HomeScene, TheFirstLevelStartsFromTheLevelSelectAndALockedOneDoesNot) {
   const std::string entries = std::string(kLevelPanel) + "/Panel/LevelItem";
   EXPECT_FALSE(home.Find(entries + "1/Lock").ActiveSelf());
   EXPECT_TRUE(home.Find(entries + "2/Lock").ActiveSelf());
-  EXPECT_FALSE(home.Find(std::string(kLevelPanel) + "/Panel/NextButton").ActiveSelf())
-      << "the shipped levels fit on one page";
+  EXPECT_EQ(home.Find(std::string(kLevelPanel) + "/Panel/NextButton").ActiveSelf(),
+            content::CountShippedLevels(home.engine) > LevelSelector::kPageSize)
+      << "the next page is offered exactly when the shipped levels run past the first";
 
   home.Tap(entries + "2");
   EXPECT_EQ(home.engine.ActiveScene().Name(), "Home");
