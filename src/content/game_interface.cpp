@@ -51,17 +51,20 @@ void PauseButton(GameObject& canvas, UIManager& ui) {
 }
 
 void PausePanel(GameObject& canvas, UIManager& ui) {
-  constexpr Vec2 kSize{640, 480};
+  // Four buttons a caption's width apart.
+  constexpr Vec2 kSize{800, 480};
   GameObject* dimmer = nullptr;
   GameObject& panel = Panel(canvas, "PausePanel", kSize, dimmer);
   Title(panel, "Title", "Paused", kSize, 52);
   constexpr float kRow = -22;
-  IconButton(panel, "ResumeButton", "icon_play.svg", "Resume", {-180, kRow}, 120,
+  IconButton(panel, "ResumeButton", "icon_play.svg", "Resume", {-270, kRow}, 110,
              Call(ui, &UIManager::ResumeGame));
-  IconButton(panel, "RestartButton", "icon_restart.svg", "Restart", {0, kRow}, 120,
+  IconButton(panel, "RestartButton", "icon_restart.svg", "Restart", {-90, kRow}, 110,
              Call(ui, &UIManager::RestartGame));
+  IconButton(panel, "ScreenshotButton", "icon_screenshot.svg", "Photo", {90, kRow}, 110,
+             Call(ui, &UIManager::UploadScreenshot));
   // Back on the pause panel goes home.
-  IconButton(panel, "QuitButton", "icon_home.svg", "Home", {180, kRow}, 120,
+  IconButton(panel, "QuitButton", "icon_home.svg", "Home", {270, kRow}, 110,
              Call(ui, &UIManager::QuitGame))
       .Get<UiButton>()
       ->answersBack = true;
@@ -70,10 +73,13 @@ void PausePanel(GameObject& canvas, UIManager& ui) {
 }
 
 void ResultPanel(GameObject& canvas, UIManager& ui) {
-  constexpr Vec2 kSize{720, 540};
+  constexpr Vec2 kSize{800, 540};
   GameObject* dimmer = nullptr;
   GameObject& panel = Panel(canvas, "GameOverPanel", kSize, dimmer);
   ui._resultText = &Title(panel, "ResultText", "", kSize, 60);
+  // Why an attempt was lost, under the headline; empty after a win.
+  ui._reasonText =
+      &Label(panel, "ReasonText", "", {0.5f, 0.5f}, {0, 150}, {640, 44}, 32, true, kCaption);
 
   // Two figures side by side, each under its caption.
   struct Figure {
@@ -92,16 +98,18 @@ void ResultPanel(GameObject& canvas, UIManager& ui) {
   // Next and replay share the middle place: a result shows exactly one of them.
   constexpr float kRow = -98;
   // Back on a result goes home, as its home button does.
-  IconButton(panel, "QuitButton", "icon_home.svg", "Home", {-210, kRow}, 112,
+  IconButton(panel, "QuitButton", "icon_home.svg", "Home", {-270, kRow}, 104,
              Call(ui, &UIManager::QuitGame))
       .Get<UiButton>()
       ->answersBack = true;
-  ui._nextBtn = &IconButton(panel, "NextButton", "icon_next.svg", "Next", {0, kRow}, 112,
+  ui._nextBtn = &IconButton(panel, "NextButton", "icon_next.svg", "Next", {-90, kRow}, 104,
                             Call(ui, &UIManager::NextGame));
-  ui._replayBtn = &IconButton(panel, "ReplayButton", "icon_restart.svg", "Replay", {0, kRow}, 112,
+  ui._replayBtn = &IconButton(panel, "ReplayButton", "icon_restart.svg", "Replay", {-90, kRow}, 104,
                               Call(ui, &UIManager::RestartInOverGame));
-  IconButton(panel, "ShareButton", "icon_share.svg", "Share", {210, kRow}, 112,
+  IconButton(panel, "ShareButton", "icon_share.svg", "Share", {90, kRow}, 104,
              Call(ui, &UIManager::ShareScreenShoot));
+  IconButton(panel, "ScreenshotButton", "icon_screenshot.svg", "Photo", {270, kRow}, 104,
+             Call(ui, &UIManager::UploadScreenshot));
 
   ui._gameOverPanel = dimmer;
   dimmer->SetActive(false);

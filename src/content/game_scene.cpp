@@ -142,6 +142,7 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
     BuildGameInterface(ui, uiManager);
     e.CreateObject("AdsControl").Add<AdsControl>();
     AddFaceBookManager(e);
+    AddNoticeLine(e);
     AddTurnPhoneNotice(e);
 
     GameObject& level = e.CreateObject("LevelLoad");

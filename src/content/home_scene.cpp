@@ -121,7 +121,7 @@ void PhysicsToy(Engine& e) {
 std::function<void()> OpenAddress(Engine& e, const std::string& address) {
   return [&e, address] {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
-    e.Addresses().Open(address);
+    if (!e.Addresses().Open(address)) UiNotice::Tell(e, "No browser could be opened for that page");
   };
 }
 
@@ -321,6 +321,7 @@ void RegisterHomeScene(Engine& engine, const HomeLinks& links) {
     TutorialPanel(panels, home);
     Setting& setting = SettingPanel(panels, home);
     Menu(e, menu, home, setting, links);
+    AddNoticeLine(e);
     AddTurnPhoneNotice(e);
   });
 }

@@ -67,4 +67,20 @@ void AddTurnPhoneNotice(Engine& engine) {
   root.Add<TurnPhoneNotice>().notice = &cover;
 }
 
+void AddNoticeLine(Engine& engine) {
+  constexpr int kNoticeSortOrder = 800;  // over the panels, under the turn-the-phone screen
+  GameObject& root = engine.CreateObject("NoticeLine");
+  root.Add<Canvas>().sortOrder = kNoticeSortOrder;
+  root.Add<UiRect>().FillParent();
+  GameObject& plate = Widget(root, "Line", {0.5f, 0}, {0, 70}, {980, 64});
+  auto& fill = plate.Add<UiFill>();
+  fill.color = {22, 18, 38, 230};
+  fill.raycastTarget = false;  // a notice never takes a press from what lies beneath
+  UiText& text = Label(plate, "Text", "", {0.5f, 0.5f}, {0, 0}, {960, 60}, 30, true, kCaption);
+  text.raycastTarget = false;
+  auto& notice = root.Add<UiNotice>();
+  notice.line = &plate;
+  notice.text = &text;
+}
+
 }  // namespace qv::content

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_fill.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_notice.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 
@@ -50,5 +51,9 @@ UiButton& Button(GameObject& parent, std::string name, std::string picture, std:
 /// The screen that asks for landscape, over everything but the advertising and the social
 /// network's dialogs; shown by its TurnPhoneNotice while the screen is taller than wide.
 void AddTurnPhoneNotice(Engine& engine);
+
+/// The line near the bottom of the screen on which the game tells the player what became of a
+/// request they cannot see the end of (UiNotice::Tell), over every panel of the scene.
+void AddNoticeLine(Engine& engine);
 
 }  // namespace qv::content

@@ -147,6 +147,7 @@ Routine UIManager::ShowGameOverIE() {
   StopAllRoutines();
   AskForInterstitial();
   ShowResult("Game Over", GetEngine().Store().GetInt("Score"));
+  SetText(_reasonText, girlDie ? "The hostage was hit" : "Out of shots");
   SetShown(_nextBtn, false);
   SetShown(_replayBtn, true);
 }
@@ -167,6 +168,7 @@ Routine UIManager::ShowLevelClearIE() {
   }
   store.SetInt("Score", score);
   ShowResult("Level Clear", score);
+  SetText(_reasonText, "");
   // After the last level there is nothing to go on to; the place of the next button offers
   // the level again instead of a gap.
   const bool more = level < ShippedLevelCount(GetEngine());
@@ -216,6 +218,10 @@ void UIManager::QuitGame() {
 
 void UIManager::ShareScreenShoot() {
   if (FaceBookManager* social = FaceBookManager::_instance.get()) social->ShareOnFB();
+}
+
+void UIManager::UploadScreenshot() {
+  if (FaceBookManager* social = FaceBookManager::_instance.get()) social->TakeScreenshotNShare();
 }
 
 void UIManager::LoadSceneAtNormalSpeed(const char* scene) {

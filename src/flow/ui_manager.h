@@ -34,6 +34,8 @@ class UIManager : public InLevelInterface {
 
   Ref<GameObject> _pausePanel;
   Ref<UiText> _resultText;
+  /// Under the headline: why the attempt was lost ("The hostage was hit", "Out of shots").
+  Ref<UiText> _reasonText;
   Ref<UiText> _zombieKilledText;
   Ref<UiText> _scoreText;
   /// The result panel, for both outcomes.
@@ -80,6 +82,9 @@ class UIManager : public InLevelInterface {
   void QuitGame();
   /// Shares the game's link through the social network manager, if the scene has one.
   void ShareScreenShoot();
+  /// Uploads a screenshot of the game through the social network manager, which tells the
+  /// player on the notice line whether it went out.
+  void UploadScreenshot();
 
   /// Two seconds, then the result panel with "Game Over" and an interstitial; stores nothing.
   Routine ShowGameOverIE();

@@ -1,6 +1,7 @@
 #include "services/ads_control.h"
 
 #include "platform/resources.h"
+#include "platform/ui/ui_notice.h"
 #include "services/ads_settings.h"
 
 namespace qv {
@@ -99,9 +100,11 @@ void AdsControl::RatingGame() {
 void AdsControl::OpenStorePage(const std::string& address, const char* what) {
   if (address.empty()) {
     GetEngine().GetLog().Debug(std::string("AdsControl: no store ") + what + " is set");
+    UiNotice::Tell(GetEngine(), "That page is not available");
     return;
   }
-  GetEngine().Addresses().Open(address);
+  if (!GetEngine().Addresses().Open(address))
+    UiNotice::Tell(GetEngine(), "No browser could be opened for that page");
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "platform/address_opener.h"
 #include "platform/image.h"
 #include "platform/screen_capture.h"
+#include "platform/ui/ui_notice.h"
 
 namespace qv {
 
@@ -124,7 +125,8 @@ void FaceBookManager::NativeInviteFriendsFB() {
 }
 
 void FaceBookManager::Rate() {
-  GetEngine().Addresses().Open(rateLink);
+  if (!GetEngine().Addresses().Open(rateLink))
+    UiNotice::Tell(GetEngine(), "No browser could be opened for the rating page");
 }
 
 void FaceBookManager::TakeScreenshotNShare() {
@@ -142,6 +144,7 @@ Routine FaceBookManager::TakeScreenshot() {
   std::vector<std::uint8_t> png = frame ? EncodePng(*frame) : std::vector<std::uint8_t>{};
   if (png.empty()) {
     engine.GetLog().Debug("FaceBookManager: the screen could not be read; nothing uploaded");
+    UiNotice::Tell(engine, "The screen could not be read: no screenshot was shared");
     co_return;
   }
   SocialNetworkService::GraphRequest request{
@@ -150,7 +153,16 @@ Routine FaceBookManager::TakeScreenshot() {
                           .fileName = "Screenshot.png",
                           .contentType = "image/png",
                           .content = std::move(png)});
-  Service().SendGraphRequest(std::move(request), [](const Result&) {});
+  // The answer may come after the scene has gone; the engine tells whichever scene is shown.
+  Engine* shown = &engine;
+  Service().SendGraphRequest(std::move(request), [shown](const Result& result) {
+    if (result.Succeeded())
+      UiNotice::Tell(*shown, "Screenshot shared");
+    else if (result.cancelled)
+      UiNotice::Tell(*shown, "The screenshot was not shared");
+    else
+      UiNotice::Tell(*shown, "The screenshot could not be shared; try again later");
+  });
 }
 
 std::string FaceBookManager::DeserializeJSONFriends(const std::string& response) {

@@ -14,6 +14,7 @@
 #include "platform/audio/silent_backend.h"
 #include "platform/headless.h"
 #include "platform/sdl/offscreen_screen.h"
+#include "platform/ui/ui_notice.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "support/temp_folder.h"
@@ -25,6 +26,7 @@ namespace {
 struct Home {
   TempFolder store;
   std::vector<std::string> opened;
+  bool browserOpens = true;  // what the system answers when asked to open an address
   LogCapture logs;
   Engine engine;
 
@@ -32,7 +34,7 @@ struct Home {
       : engine(EngineConfig{store.Path(), std::move(levels), 1,
                             [this](const std::string& a) {
                               opened.push_back(a);
-                              return true;
+                              return browserOpens;
                             },
                             shipped}) {
     engine.GetLog().SetSink(logs.Sink());
@@ -146,6 +148,30 @@ INSTANTIATE_TEST_SUITE_P(
         // With no network service here the sign-in it asks for first is answered as cancelled.
         ButtonCase{"InviteButton", nullptr, nullptr, "User cancelled login"},
         ButtonCase{"ShareButton", nullptr, nullptr, "User cancelled login"}));
+
+// With no browser to open a page in, the player is told so on the notice line, which then goes.
+TEST(HomeScene, ALinkNoBrowserOpensSaysSoOnScreen) {
+  for (const char* button : {"RateButton", "MoreGamesButton"}) {
+    SCOPED_TRACE(button);
+    Home home;
+    home.browserOpens = false;
+    home.Load();
+    const UiNotice* notice = home.engine.FindObjectOfType<UiNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->line->ActiveSelf());
+    home.Tap(std::string("Menu/") + button);
+    EXPECT_EQ(home.opened.size(), 1u);
+    EXPECT_TRUE(notice->line->ActiveSelf());
+    EXPECT_EQ(notice->text->text, "No browser could be opened for that page");
+    home.Step(static_cast<int>((notice->seconds + 0.1f) * 60));
+    EXPECT_FALSE(notice->line->ActiveSelf());
+  }
+  Home opens;
+  opens.Load();
+  opens.Tap("Menu/RateButton");
+  EXPECT_FALSE(opens.engine.FindObjectOfType<UiNotice>()->line->ActiveSelf())
+      << "a page that opened needs no word";
+}
 
 TEST(HomeScene, TheFirstLevelStartsFromTheLevelSelectAndALockedOneDoesNot) {
   Home home;

@@ -4,7 +4,9 @@
 #include <climits>
 
 #include "content/social_object.h"
+#include "content/widgets.h"
 #include "flow/play_scene.h"
+#include "platform/sdl/offscreen_screen.h"
 #include "platform/testing/fake_social_network_service.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_button.h"
@@ -115,6 +117,61 @@ TEST(Buttons, ShareHandsTheGamesLinkToTheSocialNetworkAndLeavesTheResult) {
             1);
   EXPECT_TRUE(s.PanelShown());
 }
+
+// The photo button of the pause panel and of the result panel uploads a screenshot of the game,
+// and the notice line tells the player how it went, then goes away even while time is stopped.
+struct PhotoCase {
+  const char* name;
+  bool fromPause;
+  bool uploaded;
+  const char* notice;
+};
+
+class Photo : public ::testing::TestWithParam<PhotoCase> {};
+
+TEST_P(Photo, UploadsAScreenshotAndTheNoticeLineSaysHowItWent) {
+  const PhotoCase& c = GetParam();
+  PlayScene s(PlaySetup{.zombies = 0});
+  auto fake = std::make_unique<FakeSocialNetworkService>();
+  FakeSocialNetworkService& social = *fake;
+  social.loggedIn = true;
+  s.E().SetServices({.ads = nullptr, .social = std::move(fake)});
+  content::AddFaceBookManager(s.E());
+  content::AddNoticeLine(s.E());
+  auto screen = OffscreenScreen::Create(1280, 720, s.E().GetLog());
+  ASSERT_TRUE(screen);
+  screen->Attach(s.E());
+  GameObject* panel = nullptr;
+  if (c.fromPause) {
+    s.Ui().PauseGame();
+    panel = s.Ui()._pausePanel.get();
+  } else {
+    s.RunTo(2.5);
+    panel = s.Ui()._gameOverPanel.get();
+  }
+  s.h->Step();
+  const UiNotice* notice = s.E().FindObjectOfType<UiNotice>();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(notice->line->ActiveSelf()) << "nothing to tell yet";
+
+  s.Click(*panel->Child("Panel/ScreenshotButton"));
+  s.h->Step();
+  ASSERT_EQ(social.graphRequests.size(), 1u);
+  EXPECT_EQ(social.graphRequests[0].path, "me/photos");
+  ASSERT_TRUE(social.CompleteUpload(c.uploaded));
+  s.h->Step();
+  EXPECT_TRUE(notice->line->ActiveSelf());
+  EXPECT_EQ(notice->text->text, c.notice);
+  s.h->RunSeconds(notice->seconds + 0.1f);
+  EXPECT_FALSE(notice->line->ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flow, Photo,
+    ::testing::Values(PhotoCase{"FromThePausePanel", true, true, "Screenshot shared"},
+                      PhotoCase{"FromTheResultThatFails", false, false,
+                                "The screenshot could not be shared; try again later"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Buttons, NextGameStopsAtTheLargestLevelNumber) {
   PlayScene s(PlaySetup{.level = INT_MAX});

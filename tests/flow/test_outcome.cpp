@@ -43,6 +43,7 @@ struct OutcomeCase {
   const char* kills;
   const char* score;  // "Score" is 40 and "LevelMax" 1 before the attempt at level 1
   int adsAsked;
+  const char* reason;  // under the headline
 };
 void PrintTo(const OutcomeCase& c, std::ostream* os) {
   *os << c.name;
@@ -93,6 +94,7 @@ TEST_P(Outcome, IsDecidedOnceAndShownTwoSecondsLater) {
   UIManager& ui = s.Ui();
   const bool won = std::string(c.result) == "Level Clear";
   EXPECT_EQ(ui._resultText->text, c.result);
+  EXPECT_EQ(ui._reasonText->text, c.reason);
   EXPECT_EQ(ui._zombieKilledText->text, c.kills);
   EXPECT_EQ(ui._scoreText->text, c.score);
   EXPECT_EQ(ui._nextBtn->ActiveSelf(), won);
@@ -119,14 +121,23 @@ INSTANTIATE_TEST_SUITE_P(
                     0.5,
                     "1",
                     "41",
-                    0},
-        OutcomeCase{"ZombiesAndNoBullets", 2, 0, {}, "Game Over", 0, "0", "40", 1},
-        OutcomeCase{"NoZombies", 0, 3, {}, "Level Clear", 0, "0", "40", 0},
-        OutcomeCase{
-            "BulletCounterBelowZeroWithZombiesLeft", 1, -1, {}, "Game Over", 0, "0", "40", 1},
+                    0,
+                    ""},
+        OutcomeCase{"ZombiesAndNoBullets", 2, 0, {}, "Game Over", 0, "0", "40", 1, "Out of shots"},
+        OutcomeCase{"NoZombies", 0, 3, {}, "Level Clear", 0, "0", "40", 0, ""},
+        OutcomeCase{"BulletCounterBelowZeroWithZombiesLeft",
+                    1,
+                    -1,
+                    {},
+                    "Game Over",
+                    0,
+                    "0",
+                    "40",
+                    1,
+                    "Out of shots"},
         // A zombie the level never counted has died: its kill counts.
         OutcomeCase{
-            "ZombieCounterBelowZeroIsNoZombieLeft", -1, 2, {}, "Level Clear", 0, "1", "41", 0},
+            "ZombieCounterBelowZeroIsNoZombieLeft", -1, 2, {}, "Level Clear", 0, "1", "41", 0, ""},
         OutcomeCase{"HostageDiesWithBulletsLeft",
                     2,
                     3,
@@ -135,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0.5,
                     "1",
                     "40",
-                    1},
+                    1,
+                    "The hostage was hit"},
         OutcomeCase{"WinThenHostageDiesWithinTheWait",
                     1,
                     2,
@@ -144,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0.5,
                     "1",
                     "41",
-                    0},
+                    0,
+                    ""},
         OutcomeCase{"LossThenLastZombieDiesWithinTheWait",
                     1,
                     1,
@@ -153,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0.5,
                     "1",
                     "40",
-                    1},
+                    1,
+                    "Out of shots"},
         OutcomeCase{"HostageDiesAfterLevelClearIsShown",
                     1,
                     2,
@@ -162,7 +176,20 @@ INSTANTIATE_TEST_SUITE_P(
                     0.5,
                     "1",
                     "41",
-                    0},
+                    0,
+                    ""},
+        // The shot that kills the last zombie hits the hostage too: the attempt is lost, and the
+        // panel says why although no zombie is left.
+        OutcomeCase{"LastZombieAndHostageInOneStep",
+                    1,
+                    2,
+                    {{0.5, KillTheLastZombie}, {0.5, HostageDies}},
+                    "Game Over",
+                    0.5,
+                    "1",
+                    "40",
+                    1,
+                    "The hostage was hit"},
         OutcomeCase{"HostageDiesAfterGameOverIsShown",
                     1,
                     0,
@@ -171,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "0",
                     "40",
-                    1}),
+                    1,
+                    "Out of shots"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Outcome, PauseDuringTheWaitDelaysThePanelByThePausedTime) {
