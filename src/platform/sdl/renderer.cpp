@@ -497,10 +497,11 @@ struct Renderer::Impl {
         bool ok = true;
         if (any) {
           const auto* from = static_cast<const Uint8*>(surface->pixels) +
-                             static_cast<std::ptrdiff_t>(fromY) * surface->pitch + fromX * 4;
+                             static_cast<std::ptrdiff_t>(fromY) * surface->pitch +
+                             static_cast<std::ptrdiff_t>(fromX) * 4;
           auto* to = static_cast<Uint8*>(pixels) +
                      static_cast<std::ptrdiff_t>(covered.y - wanted.y) * pitch +
-                     (covered.x - wanted.x) * 4;
+                     static_cast<std::ptrdiff_t>(covered.x - wanted.x) * 4;
           for (int y = 0; y < covered.h && opaque; ++y) {
             const auto* line = reinterpret_cast<const Uint32*>(
                 from + static_cast<std::ptrdiff_t>(y) * surface->pitch);
