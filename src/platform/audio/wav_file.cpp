@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/resources.h"
+
 namespace qv {
 
 std::optional<AudioClip> LoadWav(const std::filesystem::path& file, std::string name,
@@ -14,8 +16,11 @@ std::optional<AudioClip> LoadWav(const std::filesystem::path& file, std::string 
     if (error) *error = "cannot read the sound " + file.string() + ": " + why;
     return std::nullopt;
   };
-  SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-  if (!in) return fail(SDL_GetError());
+  // Through the resource layer, like every shipped file: a folder, the packed files of a
+  // browser or a phone's package.
+  std::string why;
+  SDL_RWops* in = resources::Open(file.parent_path(), file.filename().string(), &why);
+  if (!in) return fail(why);
   SDL_AudioSpec spec{};
   Uint8* raw = nullptr;
   Uint32 length = 0;
