@@ -104,6 +104,37 @@ TEST(ShippedLevels, RecordedShotsWinThroughoutWindowsOfOneDegree) {
   }
 }
 
+// The solver proves every shipped level: searching 2 degrees apart (so every window of at least
+// a degree either way is met) it finds a win, which replays to "Level Clear" on every screen.
+// The field is the same on every screen, so one search stands for all three.
+TEST(ShippedLevels, TheSolverWinsEachOnEveryScreen) {
+#ifdef QUORVIN_SANITIZED
+  GTEST_SKIP() << "hundreds of attempts a level: minutes under the sanitizers (the normal build "
+                  "runs it)";
+#else
+  for (const auto& file : ShippedLevels()) {
+    SCOPED_TRACE(file.filename().string());
+    tool::SolveOptions s;
+    s.step = 2;
+    const auto found = tool::Solve(file, s);
+    ASSERT_TRUE(found.contains("solved")) << found.dump();
+    if (!found["solved"]) {
+      ADD_FAILURE() << "no win found: " << found.dump();
+      continue;
+    }
+    EXPECT_EQ(found["windows"].size(), found["shots"].size());
+    tool::PlayOptions o;
+    for (const auto& deg : found["shots"]) o.shots.push_back({deg.get<float>(), "", 0});
+    for (const tool::ScreenSize size : kScreens) {
+      o.size = size;
+      const auto r = tool::Play(file, o);
+      EXPECT_EQ(r["result"], "Level Clear") << Name(size) << " " << found.dump();
+      EXPECT_FALSE(r["girlDie"]) << Name(size);
+    }
+  }
+#endif
+}
+
 // Re-saved by the editor (to its JSON format and back), every level builds exactly as before.
 TEST(ShippedLevels, SurviveARoundTripThroughTheEditor) {
 #ifndef QUORVIN_TILED
