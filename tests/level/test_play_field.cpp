@@ -23,7 +23,7 @@ struct Level1 {
     content::RegisterAll(h.GetEngine());
     h.Store().SetInt("Level", 1);
     h.GetEngine().LoadSceneNow("Game");
-    h.RunSeconds(3);  // past the banner: the level is in play
+    h.RunSeconds(3);                          // past the banner: the level is in play
     h.GetEngine().GetTime().SetTimeScale(0);  // the zombie stands still while we look
   }
   Engine& E() { return h.GetEngine(); }
