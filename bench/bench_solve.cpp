@@ -61,15 +61,16 @@ void SolveShippedLevels(benchmark::State& state) {
       const pid_t child = ::fork();
       if (child == 0) {
         // The answer must say "solved": true; grep's exit code says whether it does.
-        const std::string command = "'" QUORVIN_LEVEL_TOOL "' solve '" + file + "' --size " +
-                                    size + " | grep -q '\"solved\": true'";
+        const std::string command = "'" QUORVIN_LEVEL_TOOL "' solve '" + file + "' --size " + size +
+                                    " | grep -q '\"solved\": true'";
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
       }
       if (child > 0) ++running;
     }
     while (running > 0) reap();
-    if (failed > 0) state.SkipWithError((std::to_string(failed) + " searches found no win").c_str());
+    if (failed > 0)
+      state.SkipWithError((std::to_string(failed) + " searches found no win").c_str());
   }
   state.counters["searches"] = static_cast<double>(ShippedLevels().size() * sizes.size());
 }
