@@ -57,14 +57,14 @@ class Session {
  public:
   /// `prepare` runs on the fresh store before the scene loads; `hold` stops time after the
   /// first frame, so the build is seen exactly as placed.
-  Session(const std::filesystem::path& file, int level, float aspectW, float aspectH,
-          bool hold = true, const std::function<void(KeyValueStore&)>& prepare = {}) {
+  Session(const std::filesystem::path& file, int level, ScreenSize size, bool hold = true,
+          const std::function<void(KeyValueStore&)>& prepare = {}) {
     std::string text;
     readError_ = ReadLevelFile(file, text);
     if (!readError_.empty()) return;
     Headless::Options o;
-    o.screenHeight = 720;
-    o.screenWidth = 720 * aspectW / aspectH;
+    o.screenHeight = size.height;
+    o.screenWidth = size.width;
     folder_ =
         std::filesystem::temp_directory_path() / ("quorvin-level-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
@@ -131,7 +131,7 @@ void PrintJson(std::ostream& out, const nlohmann::ordered_json& j) {
 int Check(const std::vector<std::filesystem::path>& files, std::ostream& out) {
   int code = 0;
   for (const auto& file : files) {
-    Session s(file, LevelNumberOf(file), 16, 9);
+    Session s(file, LevelNumberOf(file), ScreenSize{});
     if (!s.ReadError().empty()) {
       out << file.string() << ":0: " << s.ReadError() << "\n";
       code = 1;
@@ -144,7 +144,7 @@ int Check(const std::vector<std::filesystem::path>& files, std::ostream& out) {
 }
 
 nlohmann::ordered_json Dump(const std::filesystem::path& file, float aspectW, float aspectH) {
-  Session s(file, LevelNumberOf(file), aspectW, aspectH);
+  Session s(file, LevelNumberOf(file), ScreenSize{720 * aspectW / aspectH, 720});
   nlohmann::ordered_json j;
   if (!s.ReadError().empty()) {
     j["ok"] = false;
@@ -238,22 +238,24 @@ bool ResultShown() {
 
 }  // namespace
 
-nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions& options) {
-  const int level = options.level > 0 ? options.level : LevelNumberOf(file);
-  Session s(file, level, 16, 9, false, [&](KeyValueStore& store) {
-    for (const auto& [key, value] : options.set) store.SetInt(key, value);
-  });
-  nlohmann::ordered_json j;
-  if (!s.ReadError().empty()) {
-    j["error"] = s.ReadError();
-    return j;
-  }
+namespace {
+
+bool Decided() {
+  const UIManager* ui = UIManager::_instance.get();
+  return ui && (ui->isGameOver || ui->girlDie);
+}
+
+// Fires the shots of `options` through the real input path, then lets the attempt run until
+// its result shows or `options.seconds` have passed. With `stopWhenLost` it ends as soon as the
+// attempt is lost (Game Over decided, or the hostage dead): nothing can turn that into a win.
+// Returns the number of shots fired.
+int RunShots(Session& s, const PlayOptions& options, bool stopWhenLost) {
   Headless& h = s.H();
   Engine& e = h.GetEngine();
   auto seconds = [&] { return e.GetTime().Now(); };
   auto runWhile = [&](const std::function<bool()>& keepGoing, double limit) {
     const double end = seconds() + limit;
-    while (keepGoing() && seconds() < end) h.Step(1);
+    while (keepGoing() && seconds() < end && !(stopWhenLost && Decided())) h.Step(1);
   };
   // The level opens with its banner; aiming starts when it has gone.
   h.Step(1);
@@ -266,6 +268,7 @@ nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions
 
   int shots = 0;
   for (const PlayShot& shot : options.shots) {
+    if (stopWhenLost && Decided()) break;
     LevelLoad* l = s.Loader();
     const CrossHair* aim = e.FindObjectOfType<CrossHair>();
     if (!l || !aim || !aim->_player || !aim->_player->shootArm) break;
@@ -287,6 +290,23 @@ nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions
     runWhile([&] { return !e.FindWithTag("Bullet").empty(); }, kShotWaitSeconds);
   }
   runWhile([] { return !ResultShown(); }, options.seconds);
+  return shots;
+}
+
+}  // namespace
+
+nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions& options) {
+  const int level = options.level > 0 ? options.level : LevelNumberOf(file);
+  Session s(file, level, options.size, false, [&](KeyValueStore& store) {
+    for (const auto& [key, value] : options.set) store.SetInt(key, value);
+  });
+  nlohmann::ordered_json j;
+  if (!s.ReadError().empty()) {
+    j["error"] = s.ReadError();
+    return j;
+  }
+  const int shots = RunShots(s, options, false);
+  Engine& e = s.H().GetEngine();
 
   const LevelLoad* l = s.Loader();
   const UIManager* ui = UIManager::_instance.get();
@@ -311,11 +331,91 @@ nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions
   nlohmann::ordered_json store = nlohmann::ordered_json::object();
   for (const auto& [key, value] : e.Store().Entries()) store[key] = value;
   j["store"] = store;
-  j["seconds"] = std::round(seconds() * 1000) / 1000;
+  j["seconds"] = std::round(e.GetTime().Now() * 1000) / 1000;
   return j;
 }
 
-nlohmann::ordered_json Solve(const std::filesystem::path& file, float step) {
+namespace {
+
+// How one attempt ended, as the search weighs it.
+struct Trial {
+  enum class End { Won, Lost, Open };  // Open: neither, with ammunition or time left
+  End end = End::Open;
+  int kills = 0;
+  bool operator==(const Trial&) const = default;
+};
+
+class Solver {
+ public:
+  Solver(const std::filesystem::path& file, const SolveOptions& o) : file_(file), o_(o) {}
+
+  Trial Run(const std::vector<float>& shots) const {
+    Session s(file_, LevelNumberOf(file_), o_.size, false);
+    PlayOptions p;
+    p.seconds = kSolveSettleSeconds;
+    for (const float a : shots) p.shots.push_back({a, "", 0});
+    const int fired = RunShots(s, p, true);
+    const UIManager* ui = UIManager::_instance.get();
+    const LevelLoad* l = s.Loader();
+    Trial t;
+    t.kills = l ? static_cast<int>(l->_zombieKilled) : 0;
+    const bool won = ResultShown() && ui->_resultText && ui->_resultText->text == "Level Clear";
+    if (!ui || ui->girlDie || ui->isGameOver || fired < static_cast<int>(shots.size()))
+      t.end = Trial::End::Lost;  // a shot that could not be fired counts as a lost attempt
+    else if (won)
+      t.end = Trial::End::Won;
+    return t;
+  }
+
+  // The angles from `centre` outwards, `step` apart, for which shot `index` still wins with
+  // the others held: [lo, hi].
+  std::pair<float, float> WindowOf(std::vector<float> shots, std::size_t index) const {
+    const float centre = shots[index];
+    float lo = centre, hi = centre;
+    for (const float dir : {-1.0f, 1.0f}) {
+      float& edge = dir < 0 ? lo : hi;
+      for (int k = 1; k * o_.step <= kMostWindow; ++k) {
+        shots[index] = centre + dir * static_cast<float>(k) * o_.step;
+        if (Run(shots).end != Trial::End::Won) break;
+        edge = shots[index];
+      }
+    }
+    return {lo, hi};
+  }
+
+  float Step() const { return o_.step; }
+  int Beam() const { return o_.beam; }
+
+ private:
+  static constexpr float kSolveSettleSeconds = 6;
+  static constexpr float kMostWindow = 45;  // degrees to either side: wider is wide enough
+  std::filesystem::path file_;
+  SolveOptions o_;
+};
+
+// Neighbouring angles that ended alike.
+struct Window {
+  float lo = 0, hi = 0;
+  Trial trial;
+  float Width() const { return hi - lo; }
+  float Centre() const { return (lo + hi) / 2; }
+};
+
+std::vector<Window> WindowsOf(const std::vector<float>& angles, const std::vector<Trial>& trials) {
+  std::vector<Window> out;
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    if (!out.empty() && out.back().trial == trials[i] && i > 0) {
+      out.back().hi = angles[i];
+    } else {
+      out.push_back({angles[i], angles[i], trials[i]});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+nlohmann::ordered_json Solve(const std::filesystem::path& file, const SolveOptions& options) {
   const auto built = Dump(file);
   nlohmann::ordered_json j;
   if (!built.value("ok", false)) {
@@ -324,42 +424,71 @@ nlohmann::ordered_json Solve(const std::filesystem::path& file, float step) {
     return j;
   }
   const std::size_t entries = built["queue"].size();
-  PlayOptions o;
-  o.seconds = 6;
-  int bestKills = -1;
-  // Greedy, one shot at a time: a shot that wins ends the search; otherwise the one that kills
-  // the most so far (the smallest turn on a tie) is kept and the next is searched after it.
-  for (std::size_t shot = 0; shot < entries; ++shot) {
-    std::optional<float> chosen;
-    int chosenKills = -1;
-    for (float a = -180; a < 180; a += step) {
-      PlayOptions trial = o;
-      trial.shots.push_back({a, "", 0});
-      const auto r = Play(file, trial);
-      if (r["result"] == "Level Clear") {
-        j["solved"] = true;
-        auto shots = nlohmann::ordered_json::array();
-        for (const auto& s : trial.shots) shots.push_back(*s.degrees);
-        j["shots"] = shots;
-        return j;
+  const Solver solver(file, options);
+  std::vector<float> angles;
+  for (int k = 0; - 180 + static_cast<float>(k) * solver.Step() < 180; ++k)
+    angles.push_back(-180 + static_cast<float>(k) * solver.Step());
+
+  struct Path {
+    std::vector<float> shots;
+    int kills = 0;
+  };
+  std::vector<Path> beam{Path{}};
+  Path best;
+  auto answer = [&](const std::vector<float>& shots, bool solved) {
+    j["solved"] = solved;
+    j["shots"] = shots;
+    auto windows = nlohmann::ordered_json::array();
+    if (solved)
+      for (std::size_t i = 0; i < shots.size(); ++i) {
+        const auto [lo, hi] = solver.WindowOf(shots, i);
+        windows.push_back({lo, hi});
       }
-      const int kills = r["zombieKilled"];
-      if (kills > chosenKills ||
-          (kills == chosenKills && chosen && std::abs(a) < std::abs(*chosen))) {
-        chosen = a;
-        chosenKills = kills;
+    j["windows"] = windows;
+    j["zombieKilled"] = solved ? built["zombieTotal"].get<int>() : best.kills;
+    return j;
+  };
+  for (std::size_t shot = 0; shot < entries && !beam.empty(); ++shot) {
+    std::vector<std::pair<Window, const Path*>> found;
+    for (const Path& path : beam) {
+      std::vector<Trial> trials;
+      std::vector<float> shots = path.shots;
+      shots.push_back(0);
+      for (const float a : angles) {
+        shots.back() = a;
+        trials.push_back(solver.Run(shots));
       }
+      for (const Window& w : WindowsOf(angles, trials))
+        if (w.trial.end != Trial::End::Lost) found.emplace_back(w, &path);
     }
-    if (!chosen || chosenKills <= bestKills) break;  // no shot gets further
-    bestKills = chosenKills;
-    o.shots.push_back({*chosen, "", 0});
+    // A win ends the search: the widest winning window, from its middle.
+    const std::pair<Window, const Path*>* win = nullptr;
+    for (const auto& f : found)
+      if (f.first.trial.end == Trial::End::Won && (!win || f.first.Width() > win->first.Width()))
+        win = &f;
+    if (win) {
+      std::vector<float> shots = win->second->shots;
+      shots.push_back(win->first.Centre());
+      return answer(shots, true);
+    }
+    // Otherwise the best few open windows go on: most kills, then widest. A window that killed
+    // no more than its path already had still goes on: a shot may clear the way for the next.
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+      if (a.first.trial.kills != b.first.trial.kills)
+        return a.first.trial.kills > b.first.trial.kills;
+      return a.first.Width() > b.first.Width();
+    });
+    std::vector<Path> next;
+    for (const auto& [w, path] : found) {
+      if (static_cast<int>(next.size()) >= solver.Beam()) break;
+      Path p{path->shots, w.trial.kills};
+      p.shots.push_back(w.Centre());
+      if (p.kills > best.kills || best.shots.empty()) best = p;
+      next.push_back(std::move(p));
+    }
+    beam = std::move(next);
   }
-  j["solved"] = false;
-  auto shots = nlohmann::ordered_json::array();
-  for (const auto& s : o.shots) shots.push_back(*s.degrees);
-  j["shots"] = shots;
-  j["zombieKilled"] = std::max(bestKills, 0);
-  return j;
+  return answer(best.shots, false);
 }
 
 namespace {
@@ -369,8 +498,8 @@ constexpr const char* kUsage =
     "       quorvin-level dump FILE [--aspect W:H]\n"
     "       quorvin-level play FILE [--level N] [--set KEY=VALUE]... [--shot DEG | --shot-at "
     "KIND[:I]]...\n"
-    "                          [--seconds S]\n"
-    "       quorvin-level solve FILE [--step DEG]\n"
+    "                          [--seconds S] [--size WxH]\n"
+    "       quorvin-level solve FILE [--size WxH] [--step DEG]\n"
     "       quorvin-level rate FILE [--attempts N] [--seed S]\n"
     "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n"
     "       quorvin-level --version\n";
@@ -403,6 +532,21 @@ std::optional<std::pair<float, float>> ParseAspect(std::string_view text) {
   if (!(ratio >= 1 / kMostAspectRatio && ratio <= kMostAspectRatio)) return std::nullopt;
   return std::pair{*w, *h};
 }
+
+// "WxH" in pixels, each side from 16 to 10000 and the shape as for --aspect; 1280x720 if not
+// given.
+std::optional<ScreenSize> ParseSize(std::string_view text) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto w = PositiveNumber(text.substr(0, x), kMostAspectSide);
+  const auto h = PositiveNumber(text.substr(x + 1), kMostAspectSide);
+  if (!w || !h || *w < 16 || *h < 16) return std::nullopt;
+  const float ratio = *w / *h;
+  if (!(ratio >= 1 / kMostAspectRatio && ratio <= kMostAspectRatio)) return std::nullopt;
+  return ScreenSize{*w, *h};
+}
+constexpr const char* kSizeUsage =
+    "--size takes WxH in pixels, such as 1280x720: sides from 16 to 10000, shape from 1:8 to 8:1";
 
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;
@@ -451,6 +595,10 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::os
       }
       if (shot.kind.empty()) return bad("--shot-at takes KIND or KIND:I");
       o.shots.push_back(shot);
+    } else if (a == "--size" && hasValue) {
+      const auto size = ParseSize(args[++i]);
+      if (!size) return bad(kSizeUsage);
+      o.size = *size;
     } else if (a == "--seconds" && hasValue) {
       const auto n = PositiveNumber(args[++i], kMostSeconds);
       if (!n) return bad("--seconds takes a number of seconds above 0, at most 3600");
@@ -463,6 +611,35 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   if (!file) return bad("play needs a level file");
   PrintJson(out, Play(*file, o));
+  return 0;
+}
+
+int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  SolveOptions o;
+  std::optional<std::string> file;
+  auto bad = [&](const std::string& why) {
+    err << "quorvin-level: " << why << "\n" << kUsage;
+    return 2;
+  };
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--step" && hasValue) {
+      const auto n = PositiveNumber(args[++i], 90);
+      if (!n || *n < kLeastStep) return bad("--step takes degrees from 0.1 to 90");
+      o.step = *n;
+    } else if (a == "--size" && hasValue) {
+      const auto size = ParseSize(args[++i]);
+      if (!size) return bad(kSizeUsage);
+      o.size = *size;
+    } else if (!file && a.rfind("--", 0) != 0) {
+      file = a;
+    } else {
+      return bad("unexpected argument '" + a + "'");
+    }
+  }
+  if (!file) return bad("solve needs a level file");
+  PrintJson(out, Solve(*file, o));
   return 0;
 }
 
@@ -523,17 +700,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   if (command == "play") return PlayCommand(args, out, err);
   if (command == "rate") return RateCommand(args, out, err);
   if (command == "monkey") return MonkeyCommand(args, out, err);
-  if (command == "solve") {
-    float step = 1;
-    const auto file = FileWithOption(args, "--step", err, [&](const std::string& v) {
-      const auto n = PositiveNumber(v, 90);
-      if (n && *n >= kLeastStep) step = *n;
-      return n && *n >= kLeastStep ? "" : "--step takes degrees from 0.1 to 90";
-    });
-    if (!file) return 2;
-    PrintJson(out, Solve(*file, step));
-    return 0;
-  }
+  if (command == "solve") return SolveCommand(args, out, err);
   err << kUsage;
   return 2;
 }

@@ -26,8 +26,15 @@ struct PlayShot {
   int index = 0;
 };
 
+/// A screen in pixels: the field is the same on every one, the view around it is not.
+struct ScreenSize {
+  float width = 1280;
+  float height = 720;
+};
+
 struct PlayOptions {
   int level = 0;  // 0: the number in the file name, else 1
+  ScreenSize size;
   std::vector<std::pair<std::string, int>> set;
   std::vector<PlayShot> shots;
   float seconds = 20;
@@ -37,9 +44,23 @@ struct PlayOptions {
 /// the same result on every run.
 nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions& options);
 
-/// Searches shot angles, `step` degrees apart, for a winning sequence: greedily, one shot at a
-/// time. Reports the shots and whether they win.
-nlohmann::ordered_json Solve(const std::filesystem::path& file, float step = 1);
+/// How a search for winning shots goes.
+struct SolveOptions {
+  ScreenSize size;
+  float step = 1;  // degrees between the angles tried
+  int beam = 3;    // windows carried on to the next shot
+};
+
+/// Searches shot angles, `step` degrees apart, for a winning sequence, shot by shot: the angles
+/// of one shot that end alike (the same kills, neither lost nor won) form windows, the best few
+/// windows (most kills, then widest) go on from their centres to the next shot. An attempt that
+/// ends in Game Over or kills the hostage is never kept. Reports "solved", the "shots", and for
+/// each shot the window of angles around it that still wins with the others held
+/// ("windows": [[lo, hi], ...], `step` apart at the ends).
+nlohmann::ordered_json Solve(const std::filesystem::path& file, const SolveOptions& options);
+inline nlohmann::ordered_json Solve(const std::filesystem::path& file, float step = 1) {
+  return Solve(file, SolveOptions{.size = {}, .step = step, .beam = 3});
+}
 
 /// Writes `j` as indented JSON and a line end. Bytes that are not UTF-8 (a level file's texts,
 /// a command line's words) are written as U+FFFD, so the output is always valid JSON.

@@ -109,7 +109,7 @@ void Report() {
       nlohmann::json a;
       a["canDrag"] = aim->canDrag;
       a["pivot"] = Css(cam->WorldToScreen(aim->_player->shootArm->Position()), ratio, h);
-      a["pixelsPerUnit"] = e.ScreenHeight() / (2 * cam->halfHeight) / ratio;
+      a["pixelsPerUnit"] = cam->GetProjection().PixelsPerUnit() / ratio;
       nlohmann::json zombies = nlohmann::json::array();
       for (const qv::Zombie* z : e.FindObjectsOfType<qv::Zombie>()) {
         const qv::Collider2D* c = z->Object().GetInChildren<qv::Collider2D>();

@@ -115,6 +115,12 @@ GameObject& AddAimMarker(Engine& engine, const BulletTemplates& bullets) {
   aim.bullet3Obj = bullets.bullet3;
   aim.bullet4Obj = bullets.bullet4;
   aim.fanAngle = kFanAngle;
+  // The dotted aim line: enough dots to cross the whole field, each hidden until aimed.
+  GameObject& line = engine.CreateObject("AimLine");
+  constexpr int kAimDots = 60;
+  for (int k = 0; k < kAimDots; ++k)
+    Picture(line.AddChild("dot"), "aim_dot.svg", {0.14f, 0.14f}, layer::kAimMarker).visible = false;
+  aim.aimLine = &line;
   return marker;
 }
 

@@ -21,14 +21,16 @@ constexpr int kShooter = 40;
 }  // namespace layer
 
 // The field is closed on every side: ground at the bottom, a ceiling just above the top edge,
-// and the side walls the controller places at the screen's edges.
+// and the side walls the controller places at the field's edges. The camera fits the field to
+// the screen; the scenery (sky and ground) reaches further, to the edges of any screen from
+// 9:8 to 2.8:1, so a 4:3 tablet sees more sky and earth and a 20:9 phone more at the sides.
 constexpr float kGroundTop = -4.5f;
 constexpr float kWallHeight = 12.0f;
 
 GameObject& Background(Engine& e) {
   GameObject& bg = e.CreateObject("Background");
   auto& s = bg.Add<Sprite>();
-  s.size = {24.0f, 13.5f};  // covers screens up to 2.4:1 at a half-height of 5
+  s.size = {28.0f, 15.75f};  // the picture's own 16:9, past the field on every side
   s.layer = layer::kBackground;
   return bg;
 }
@@ -42,9 +44,20 @@ GameObject& Ground(Engine& e, const char* name, const char* picture) {
   c.friction = 0.8f;
   auto& s = g.Add<Sprite>();
   s.picture = picture;
-  s.size = {24.0f, 1.5f};
-  s.offset = {0, -0.6f};
+  // The picture's own 16:1, its top edge 0.15 above the collider's.
+  s.size = {28.0f, 1.75f};
+  s.offset = {0, -0.725f};
   s.layer = layer::kGround;
+  // The earth goes on below the field's bottom edge, down past the foot of a 4:3 screen: the
+  // same picture upside down, so its grass edge lies out of sight below.
+  GameObject& earth = g.AddChild("Earth");
+  earth.SetLocalScale({1, -1, 1});
+  auto& deep = earth.Add<Sprite>();
+  deep.picture = picture;
+  deep.size = {28.0f, 1.75f};
+  deep.offset = {0, 2.475f};  // mirrored with the object: 2.475 below the ground's origin
+  deep.layer = layer::kGround;
+  deep.order = -1;
   return g;
 }
 
@@ -56,9 +69,10 @@ GameObject& SideWall(Engine& e, const char* name) {
   c.offset = {0.5f, kWallHeight / 2};
   c.bounciness = 0.2f;
   auto& s = w.Add<Sprite>();
+  // Drawn at the picture's own 1:20, up past the top of any screen.
   s.picture = "wall.svg";
-  s.size = {1.0f, kWallHeight};
-  s.offset = {0.5f, kWallHeight / 2};
+  s.size = {1.0f, 20.0f};
+  s.offset = {0.5f, 10.0f};
   s.layer = layer::kGround;
   return w;
 }
@@ -115,7 +129,10 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
   engine.RegisterScene("Game", [t, icon, bullets](Engine& e) {
     AddAudioManager(e);
     GameObject& camera = e.CreateObject("Main Camera");
-    camera.Add<Camera>().halfHeight = kFieldHalfHeight;
+    // The whole field on every screen; a resize refits the view, never the field.
+    auto& view = camera.Add<Camera>();
+    view.halfHeight = kFieldHalfHeight;
+    view.fitHalfSize = FieldHalfSize();
     GameObject& background = Background(e);
     GameObject& ground0 = Ground(e, "Ground 0", "ground_0.svg");
     GameObject& ground1 = Ground(e, "Ground 1", "ground_1.svg");

@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "level/level_load.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "services/ads_control.h"
@@ -59,12 +58,13 @@ void UIManager::LoadBullet(UIBullet::BulletType _type) {
   _bulletList.back()._uiBullet = &icon;
   if (bulletRoot) icon.SetParent(bulletRoot.get(), true);
   // One row 30 pixels below the top edge, 20 pixels apart, the first at x = 20; in the canvas's
-  // reference pixels, so the row keeps its look on any screen.
-  const Canvas* canvas = icon.Root().Get<Canvas>();
-  const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+  // reference pixels and pinned to the top-left corner, so the row keeps its look and its place
+  // on any screen and through a resize or a turn of the phone.
   const float n = static_cast<float>(_bulletList.size());
-  if (auto* rect = icon.Get<UiRect>())
-    rect->PlaceAt({20 * n * scale, GetEngine().ScreenHeight() - 30 * scale});
+  if (auto* rect = icon.Get<UiRect>()) {
+    rect->SetAnchor({0, 1});
+    rect->position = {20 * n, -30};
+  }
   if (auto* image = icon.Get<UiImage>()) {
     image->rotation = 90;
     const std::string* pictures[] = {&bullet1Sprite, &bullet2Sprite, &bullet3Sprite,

@@ -65,12 +65,12 @@ void LevelLoad::Start() {
   _Map = engine.Resources().Load(resourceName, &mapProblem);
   UnloadCurrentMap();
   if (!OnMapLoaded()) return;
-  const float halfWidth = MainView(engine).HalfWidth();
   originalY = kCanvasTop;
-  originalX = -halfWidth;
-  // A wall's origin is its bottom-left corner: the left one stands a unit further out.
+  originalX = -kFieldHalfWidth;
+  // The walls close the field, whatever the screen shows beyond it. A wall's origin is its
+  // bottom-left corner: the left one stands a unit further out.
   if (verticalWall1) verticalWall1->SetPosition({originalX - 1, kCanvasBottom, 0});
-  if (verticalWall2) verticalWall2->SetPosition({halfWidth, kCanvasBottom, 0});
+  if (verticalWall2) verticalWall2->SetPosition({kFieldHalfWidth, kCanvasBottom, 0});
   wallsPlaced = verticalWall1 && verticalWall2;
 }
 
@@ -127,13 +127,12 @@ bool LevelLoad::OnMapLoaded() {
   return true;
 }
 
-// The level canvas spans the whole visible width and world y from kCanvasTop down.
+// The level canvas is the play field: the same on every screen, whatever its shape.
 void LevelLoad::MapCanvas() {
-  const float halfWidth = MainView(GetEngine()).HalfWidth();
-  widthOffset = (halfWidth + halfWidth) / static_cast<float>(widthSize);
+  widthOffset = (kFieldHalfWidth + kFieldHalfWidth) / static_cast<float>(widthSize);
   heighOffset = kCanvasHeight / static_cast<float>(heighSize);
   originalY = kCanvasTop;
-  originalX = -halfWidth;
+  originalX = -kFieldHalfWidth;
 }
 
 bool LevelLoad::ReadTileSet(const pugi::xml_node& tileset) {

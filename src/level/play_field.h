@@ -1,28 +1,28 @@
 #pragma once
-// How much of the play field the main camera shows. The level canvas spans the whole visible
-// width and, on every screen, world y from +5 at the top down to -5 at the bottom.
+// The play field: the level canvas as the world holds it. A level file is drawn for a 16:9
+// canvas, and the field is that canvas on every screen: world y from +5 at the top down to -5 at
+// the bottom, and x from -5·16/9 to +5·16/9. The camera fits the whole field to the screen; what
+// a screen of another shape shows beyond it is scenery, never playable room, so a level plays
+// the same on every phone and nothing in it moves when the window is resized or turned.
 
-#include "platform/engine.h"
+#include "platform/math.h"
 
 namespace qv {
 
-/// The half-height the play field is drawn at: the canvas's band. A scene without a camera is
-/// taken to show this much.
+/// Half the field's height, and so the half-height a 16:9 screen shows.
 inline constexpr float kFieldHalfHeight = 5;
+/// The shape of the canvas the level files are drawn for.
+inline constexpr float kFieldAspect = 16.0f / 9.0f;
+/// From the middle of the field to either side edge.
+inline constexpr float kFieldHalfWidth = kFieldHalfHeight * kFieldAspect;
 /// The canvas's top edge, height and bottom edge in world units.
 inline constexpr float kCanvasTop = kFieldHalfHeight;
 inline constexpr float kCanvasHeight = 2 * kFieldHalfHeight;
 inline constexpr float kCanvasBottom = kCanvasTop - kCanvasHeight;
 
-struct FieldView {
-  float halfHeight = kFieldHalfHeight;
-  float aspect = 1;
-  /// Half the visible width: from the middle to either side edge.
-  float HalfWidth() const { return halfHeight * aspect; }
-};
-
-/// The main camera's half-height and aspect ratio; without a camera, kFieldHalfHeight on the
-/// screen's own aspect ratio.
-FieldView MainView(const Engine& engine);
+/// Half the field's width and height, as a camera fits them (Camera::fitHalfSize).
+inline constexpr Vec2 FieldHalfSize() {
+  return {kFieldHalfWidth, kFieldHalfHeight};
+}
 
 }  // namespace qv

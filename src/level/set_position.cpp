@@ -5,9 +5,7 @@
 namespace qv {
 
 void SetPosition::Start() {
-  if (!GetEngine().MainCamera()) return;
-  const float halfWidth = MainView(GetEngine()).HalfWidth();
-  Object().SetPosition({-halfWidth, kCanvasBottom, Object().Position().z});
+  Object().SetPosition({-kFieldHalfWidth, kCanvasBottom, Object().Position().z});
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "platform/camera.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 
 namespace qv {
@@ -8,9 +10,16 @@ float Camera::Aspect() const {
   return GetProjection().Aspect();
 }
 
+float Camera::ViewHalfHeight() const {
+  if (!(fitHalfSize.x > 0 && fitHalfSize.y > 0)) return halfHeight;
+  const Engine& e = GetEngine();
+  const float aspect = e.ScreenHeight() > 0 ? e.ScreenWidth() / e.ScreenHeight() : 1.0f;
+  return std::max(fitHalfSize.y, fitHalfSize.x / aspect);
+}
+
 Projection Camera::GetProjection() const {
   const Engine& e = GetEngine();
-  return Projection{Object().Position().xy(), halfHeight, e.ScreenWidth(), e.ScreenHeight()};
+  return Projection{Object().Position().xy(), ViewHalfHeight(), e.ScreenWidth(), e.ScreenHeight()};
 }
 
 Vec3 Camera::ScreenToWorld(Vec2 screen) const {

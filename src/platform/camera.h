@@ -34,6 +34,14 @@ struct Projection {
 class Camera : public Component {
  public:
   float halfHeight = 5;
+  /// A rectangle the camera always shows whole, as half its width and half its height, centred
+  /// on the camera. When both are above 0 the camera fits it to the screen, whatever its shape:
+  /// a narrower screen sees more above and below, a wider one more at the sides, and
+  /// `halfHeight` is not used. Worked out anew for every frame, so a resize refits at once.
+  Vec2 fitHalfSize{0, 0};
+
+  /// The half-height it sees on the screen it draws to now.
+  float ViewHalfHeight() const;
 
   /// Width over height of the screen the camera draws to.
   float Aspect() const;

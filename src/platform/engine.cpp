@@ -46,7 +46,9 @@ Engine::Engine(EngineConfig config)
     : routines_(std::make_unique<RoutineScheduler>(time_)),
       physics_(std::make_unique<Physics>()),
       random_(config.seed),
-      store_(std::make_unique<KeyValueStore>(config.storeFolder, log_)),
+      store_(std::make_unique<KeyValueStore>(
+          config.storeFolder, log_,
+          config.storeInMemory ? KeyValueStore::Keep::InMemory : KeyValueStore::Keep::OnDisk)),
       resources_(config.resourceFolder,
                  config.shippedLevels < 0 ? BuiltInShippedLevels() : config.shippedLevels),
       opener_(log_, std::move(config.openAddress)),

@@ -47,6 +47,7 @@ struct EngineConfig {
   std::uint32_t seed = 1;
   AddressOpener::Backend openAddress;  // empty: the system's
   int shippedLevels = -1;              // Level1 … LevelN ship; -1: the ones the build found
+  bool storeInMemory = false;          // keep the store in memory only, never on disk
 };
 
 class Engine {

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the engine without a window or a sound device, for tests and tools: frames of exactly
-// 1/60 s, a fixed random seed, and a store in a fresh temporary folder.
+// 1/60 s, a fixed random seed, and a fresh store: in memory, or in a fresh temporary folder.
 
 #include <filesystem>
 #include <string>
@@ -23,6 +23,9 @@ class Headless {
     std::filesystem::path resourceFolder;
     /// Level1 … LevelN ship there; -1: the game's own levels.
     int shippedLevels = -1;
+    /// Keep the store's file in Folder()/"store" (for a test that reads it). Otherwise the
+    /// store lives in memory, so a run touches no disk for it.
+    bool storeOnDisk = false;
   };
 
   Headless() : Headless(Options{}) {}
@@ -32,7 +35,7 @@ class Headless {
   Headless& operator=(const Headless&) = delete;
 
   Engine& GetEngine() { return engine_; }
-  /// A folder of its own, removed with the harness; the store lives in Folder()/"store".
+  /// A folder of its own, removed with the harness; a store on disk lives in Folder()/"store".
   const std::filesystem::path& Folder() const { return folder_; }
   KeyValueStore& Store() { return engine_.Store(); }
 

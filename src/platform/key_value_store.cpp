@@ -282,8 +282,10 @@ std::string FreeCopyName(const std::string& base) {
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::filesystem::path folder, Log& log)
-    : folder_(std::move(folder)), file_(folder_ / kFileName), log_(log) {
+KeyValueStore::KeyValueStore(std::filesystem::path folder, Log& log, Keep keep)
+    : folder_(std::move(folder)), log_(log) {
+  if (keep == Keep::InMemory) return;
+  file_ = folder_ / kFileName;
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) {
@@ -361,6 +363,7 @@ void KeyValueStore::DeleteAll() {
 }
 
 void KeyValueStore::Change(const std::function<void(Values&)>& change) {
+  if (InMemory()) return change(values_);
   const ExclusiveLock lock(writeLock_);
   Refresh();
   change(values_);

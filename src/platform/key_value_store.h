@@ -20,8 +20,11 @@ namespace qv {
 
 class KeyValueStore {
  public:
-  /// Opens the store in `folder`, creating the folder if it is missing.
-  KeyValueStore(std::filesystem::path folder, Log& log);
+  enum class Keep { OnDisk, InMemory };
+  /// Opens the store in `folder`, creating the folder if it is missing. In memory the store
+  /// starts empty and never reads or writes a file (a test's or a tool's throwaway run); it
+  /// still names `folder` as the place things kept beside it go.
+  KeyValueStore(std::filesystem::path folder, Log& log, Keep keep = Keep::OnDisk);
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -37,7 +40,11 @@ class KeyValueStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  /// The store's file; empty for a store kept in memory.
   const std::filesystem::path& File() const { return file_; }
+  /// The folder the store was opened on, for things kept beside it.
+  const std::filesystem::path& Folder() const { return folder_; }
+  bool InMemory() const { return file_.empty(); }
   /// Every key and its value, in key order (for tools and tests).
   const std::map<std::string, int, std::less<>>& Entries() const { return values_; }
   /// False when another store was open on this folder as this one opened (it then said so).

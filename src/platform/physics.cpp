@@ -47,6 +47,23 @@ PairKey Key(b2Fixture* a, b2Fixture* b) {
   return a < b ? PairKey{a, b} : PairKey{b, a};
 }
 
+// The nearest fixture along a ray, less the ones the caller skips.
+struct NearestHit : b2RayCastCallback {
+  const std::function<bool(const GameObject&)>* skip = nullptr;
+  b2Fixture* fixture = nullptr;
+  b2Vec2 point{0, 0}, normal{0, 0};
+  float fraction = 1;
+  float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float at) override {
+    const Collider2D* c = ColliderOf(f);
+    if (!c || (*skip && (*skip)(c->Object()))) return -1;  // as if it were not there
+    fixture = f;
+    point = p;
+    normal = n;
+    fraction = at;
+    return at;  // only nearer ones from here on
+  }
+};
+
 // Calls `fn(fixture)` for every fixture whose broad-phase box overlaps `box`.
 template <class Fn>
 void Query(b2World& world, const b2AABB& box, Fn fn) {
@@ -199,6 +216,19 @@ Physics::Physics()
 }
 
 Physics::~Physics() = default;
+
+std::optional<RayHit> Physics::RayCast(Vec2 from, Vec2 to,
+                                       const std::function<bool(const GameObject&)>& skip) {
+  const Vec2 way = to - from;
+  if (!(way.x * way.x + way.y * way.y > 0)) return std::nullopt;
+  NearestHit hit;
+  hit.skip = &skip;
+  world_->RayCast(&hit, B(from), B(to));
+  if (!hit.fixture) return std::nullopt;
+  const Collider2D* c = ColliderOf(hit.fixture);
+  const float length = std::sqrt(way.x * way.x + way.y * way.y);
+  return RayHit{V(hit.point), V(hit.normal), hit.fraction * length, &c->Object()};
+}
 
 void Physics::SetGravity(Vec2 g) {
   world_->SetGravity(B(g));

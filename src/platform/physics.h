@@ -11,7 +11,10 @@
 // whatever moves the two (Box2D alone reports nothing between two bodies that are not dynamic),
 // and bodies flagged as bullets are swept so that they never cross a small trigger unreported.
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -142,6 +145,14 @@ struct ContactEvent {
   Vec2 velocityA, velocityB;
 };
 
+/// Where a ray first meets a collider.
+struct RayHit {
+  Vec2 point;
+  Vec2 normal;  // of the surface met, pointing back along the ray
+  float distance = 0;
+  GameObject* object = nullptr;  // the collider's own object
+};
+
 class Physics {
  public:
   Physics();
@@ -160,6 +171,11 @@ class Physics {
   void SetEnabled(GameObject& object, bool enabled);
   /// Engine internal: one step of `dt` seconds. Contacts found are appended to `out`.
   void Step(float dt, std::vector<ContactEvent>& out);
+  /// The nearest collider (triggers too) that the segment from `from` to `to` crosses, leaving
+  /// out the colliders whose objects `skip` names; nothing when the way is clear. Hidden
+  /// objects have no body and are never met. A ray starting inside a collider does not meet it.
+  std::optional<RayHit> RayCast(Vec2 from, Vec2 to,
+                                const std::function<bool(const GameObject&)>& skip = {});
   /// The number of objects that have a body. A scene load removes the old scene's objects and
   /// their bodies with them; the bodies of kept objects stay as they are.
   std::size_t BodyCount() const { return objects_.size(); }

@@ -94,13 +94,10 @@ void Bullet::UseUp() {
 }
 
 bool Bullet::OutsideField() const {
-  const Engine& engine = GetEngine();
-  const Camera* camera = engine.MainCamera();
-  const Vec2 center = camera ? camera->Object().Position().xy() : Vec2{};
-  const FieldView view = MainView(engine);
-  const Vec2 p = Object().Position().xy() - center;
-  return std::fabs(p.x) > view.HalfWidth() + kFieldMargin ||
-         std::fabs(p.y) > view.halfHeight + kFieldMargin;
+  // The field, not the screen: a bullet ends at the same place on every phone.
+  const Vec2 p = Object().Position().xy();
+  return std::fabs(p.x) > kFieldHalfWidth + kFieldMargin ||
+         std::fabs(p.y) > kFieldHalfHeight + kFieldMargin;
 }
 
 void Bullet::SpawnEffect(const Template* recipe, const char* slot, Vec3 at) {

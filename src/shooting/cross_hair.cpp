@@ -24,10 +24,17 @@ void CrossHair::Start() {
 }
 
 void CrossHair::Update() {
+  const Pointer& pointer = GetEngine().GetPointer();
+  // Every release puts the marker and the line away, whether it fires or not: over a button,
+  // with no ammunition left or during the intro, nothing stays on the screen pointing anywhere.
+  // A press kept for a later release (isDown) shows them again when it aims.
+  if (pointer.WentUp()) {
+    ShowMarker(false);
+    ShowAimLine(std::nullopt);
+  }
   if (!canDrag) return;
   InLevelInterface* ui = InLevelInterface::Current();
   if (ui && ui->IsClear()) return;
-  const Pointer& pointer = GetEngine().GetPointer();
   if (pointer.WentDown() && !IsPointerOverUIObject()) {
     ShowMarker(true);
     isDown = true;
@@ -54,6 +61,34 @@ void CrossHair::Aim(const Camera& camera) {
   if (!_player || !_player->shootArm) return;
   _direction = Object().Position().xy() - _player->shootArm->Position().xy();
   _player->RotateArm(AngleOf(_direction));
+  const Vec2 n = _direction.Normalized();
+  ShowAimLine(n.x == 0 && n.y == 0 ? std::nullopt : std::optional<Vec2>(n));
+}
+
+void CrossHair::ShowAimLine(std::optional<Vec2> direction) {
+  aimLineLength_ = 0;
+  if (direction && shootPoint) {
+    const Vec2 from = shootPoint->Position().xy();
+    // Bullets in flight and the shooter himself are not in the way.
+    const GameObject* shooter = _player ? &_player->Object() : nullptr;
+    const auto hit = GetEngine().GetPhysics().RayCast(
+        from, from + *direction * aimReach, [shooter](const GameObject& o) {
+          if (o.Tag() == "Bullet") return true;
+          for (const GameObject* p = &o; p; p = p->Parent())
+            if (p == shooter) return true;
+          return false;
+        });
+    aimLineLength_ = hit ? hit->distance : aimReach;
+  }
+  if (!aimLine) return;
+  const std::vector<GameObject*> dots = aimLine->Children();
+  for (std::size_t k = 0; k < dots.size(); ++k) {
+    const float along = aimDotSpacing * (static_cast<float>(k) + 0.5f);
+    Sprite* dot = dots[k]->Get<Sprite>();
+    if (!dot) continue;
+    dot->visible = direction && shootPoint && along <= aimLineLength_;
+    if (dot->visible) dots[k]->SetPosition({shootPoint->Position().xy() + *direction * along, 0});
+  }
 }
 
 void CrossHair::Fire(InLevelInterface& ui) {

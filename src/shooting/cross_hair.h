@@ -3,6 +3,8 @@
 // and turns the shooter's arm towards it; lifting the finger fires the last queued shot from the
 // muzzle.
 
+#include <optional>
+
 #include "platform/engine.h"
 #include "platform/sprite.h"
 
@@ -27,6 +29,15 @@ class CrossHair : public Behaviour {
   bool isDown = false;
   /// The level intro holds aiming and firing off until it is over.
   bool canDrag = true;
+  /// The aim line: while aiming, its children (dots with a sprite each) stand `aimDotSpacing`
+  /// apart from the muzzle in the aim direction, up to the first thing the shot would meet and
+  /// never past it; the ricochet stays the player's to work out. Optional.
+  Ref<GameObject> aimLine;
+  float aimDotSpacing = 0.4f;
+  /// How far the line looks when nothing is met (the field is closed, so something always is).
+  float aimReach = 40;
+  /// How long the aim line is now (0 while hidden).
+  float AimLineLength() const { return aimLineLength_; }
 
   void Start() override;
   void Update() override;
@@ -40,8 +51,11 @@ class CrossHair : public Behaviour {
   /// 1 when a bullet is in flight, 0 when the template could not give one.
   int Spawn(const Template* recipe, const char* slot, Vec3 at, Vec2 direction);
   void ShowMarker(bool shown);
+  /// Lays the dots out from the muzzle along `direction` (a unit vector), or hides them all.
+  void ShowAimLine(std::optional<Vec2> direction);
 
   bool noCameraReported_ = false;
+  float aimLineLength_ = 0;
 };
 
 }  // namespace qv

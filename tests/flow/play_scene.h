@@ -61,6 +61,7 @@ class PlayScene {
     o.screenHeight = setup.height;
     o.resourceFolder = levels_.Path();
     o.shippedLevels = setup.shippedLevels;
+    o.storeOnDisk = true;  // StoreFile() reads what a real game would have written
     h = std::make_unique<Headless>(o);
     auto write = [this](int n) {
       std::ofstream(levels_.Path() / ("Level" + std::to_string(n) + ".tmx")) << ElementsMap("");

@@ -28,6 +28,7 @@ TEST_P(FailedLevel, DeclaresNoOutcomeStoresNothingAndGoesHome) {
   TempFolder levels;
   if (c.file) std::ofstream(levels.Path() / "Level4.tmx") << c.file;
   Headless::Options o;
+  o.storeOnDisk = true;  // the file is compared before and after
   o.resourceFolder = levels.Path();
   Headless h(o);
   LogCapture logs;

@@ -92,11 +92,20 @@ TEST(LevelBuild, MapsTheCanvasOntoTheVisibleWidthAndTenUnitsOfHeight) {
   ExpectAt(f.loader->verticalWall2.get(), {8.8889f, -5, 0}, "right wall");
 }
 
-TEST(LevelBuild, OnAFourByThreeScreenTheCanvasNarrows) {
-  LevelFixture f;
-  f.Write(2, ElementsMap(Object(960, 540, {{"k", "box1"}})));
-  f.Play(2, 1024, 768);
-  ExpectAt(f.Placed("box1").at(0), {6.6667f, -5, 0}, "bottom-right corner at 4:3");
+// A level is laid out once, on its 16:9 canvas: a tablet, a monitor and a tall phone all get the
+// same field, closed by the walls at its edges.
+TEST(LevelBuild, EveryScreenGetsTheSameField) {
+  for (const Vec2 screen : {Vec2{1024, 768}, Vec2{1280, 720}, Vec2{2340, 1080}, Vec2{600, 800}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    LevelFixture f;
+    f.Write(2, ElementsMap(Object(960, 540, {{"k", "box1"}}) + Object(0, 0, {{"k", "box2"}})));
+    f.Play(2, screen.x, screen.y);
+    EXPECT_NEAR(f.loader->widthOffset, 0.37037f, 1e-4);
+    ExpectAt(f.Placed("box1").at(0), {8.8889f, -5, 0}, "bottom-right corner");
+    ExpectAt(f.Placed("box2").at(0), {-8.8889f, 5, 0}, "top-left corner");
+    ExpectAt(f.loader->verticalWall1.get(), {-9.8889f, -5, 0}, "left wall");
+    ExpectAt(f.loader->verticalWall2.get(), {8.8889f, -5, 0}, "right wall");
+  }
 }
 
 // ---- modifiers and kinds ------------------------------------------------------------

@@ -340,7 +340,7 @@ void SignIn(Desktop& d) {
 TEST(DesktopUpload, WritesEachPhotoIntoTheOutboxBesideTheStoreWithoutReplacingAnother) {
   Desktop d;
   SignIn(d);
-  const std::filesystem::path outbox = d.h.Store().File().parent_path() / "outbox";
+  const std::filesystem::path outbox = d.h.Store().Folder() / "outbox";
   EXPECT_EQ(d.social->Outbox(), outbox);
   std::vector<Result> results;
   auto record = [&results](const Result& r) { results.push_back(r); };

@@ -335,7 +335,16 @@ TEST(Headless, EachHarnessHasAFreshStoreAndTheSameSeed) {
   Headless a, b;
   a.Store().SetInt("Level", 7);
   EXPECT_EQ(b.Store().GetInt("Level"), 0);
-  EXPECT_TRUE(a.Store().File().string().starts_with(a.Folder().string()));
+  EXPECT_TRUE(a.Store().InMemory());
+  EXPECT_TRUE(a.Store().File().empty());
+  EXPECT_FALSE(std::filesystem::exists(a.Folder() / "store" / "quorvin.store"))
+      << "a store in memory leaves no file";
+  Headless::Options onDisk;
+  onDisk.storeOnDisk = true;
+  Headless d(onDisk);
+  d.Store().SetInt("Level", 3);
+  EXPECT_EQ(d.Store().File(), d.Folder() / "store" / "quorvin.store");
+  EXPECT_TRUE(std::filesystem::exists(d.Store().File()));
   EXPECT_EQ(a.GetEngine().GetRandom().Range(0, 1000000),
             b.GetEngine().GetRandom().Range(0, 1000000));
   const auto folder = a.Folder();

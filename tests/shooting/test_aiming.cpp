@@ -46,6 +46,15 @@ void PrintTo(const AimCase& c, std::ostream* os) {
 
 class Aiming : public ::testing::TestWithParam<AimCase> {};
 
+// The aim line's dots now on show.
+std::vector<Vec2> DotsShown(const ShootingScene& s) {
+  std::vector<Vec2> out;
+  if (!s.aim->aimLine) return out;
+  for (GameObject* dot : s.aim->aimLine->Children())
+    if (dot->Get<Sprite>()->visible) out.push_back(dot->Position().xy());
+  return out;
+}
+
 TEST_P(Aiming, PointerScript) {
   const AimCase& c = GetParam();
   int clicks = 0;
@@ -92,6 +101,7 @@ TEST_P(Aiming, PointerScript) {
   EXPECT_EQ(s.Plays("gun"), static_cast<std::size_t>(c.fired));
   EXPECT_EQ(s.aim->isDown, c.isDown);
   EXPECT_EQ(s.aim->Object().Get<Sprite>()->visible, c.markerShown);
+  EXPECT_EQ(DotsShown(s).size() > 0, c.markerShown) << "the aim line goes with the marker";
   const float armAngle = s.arm->Rotation();
   if (c.armAimedAt)
     EXPECT_NEAR(armAngle, AngleTo(s.arm->Position().xy(), *c.armAimedAt), 1e-3);
@@ -122,8 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 false,
                 kB},
-        AimCase{
-            "AnEmptyQueueKeepsThePressAndTheMarker", {}, {Press(kA), kRelease}, 0, true, true, kA},
+        AimCase{"AnEmptyQueueKeepsThePressButPutsTheMarkerAway",
+                {},
+                {Press(kA), kRelease},
+                0,
+                true,
+                false,
+                kA},
+        AimCase{"AKeptPressShowsTheMarkerAgainWhileAiming",
+                {},
+                {Press(kA), kRelease, Press(kB)},
+                0,
+                true,
+                true,
+                kB},
         AimCase{"APressOnAButtonNeitherShowsNorAims", kTwo, {kPressButton}, 0, false, false, {}},
         AimCase{"DraggingOffAButtonTurnsTheArmButDoesNotFire",
                 kTwo,
@@ -132,12 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 false,
                 kA},
-        AimCase{"AReleaseOverAButtonKeepsThePress",
+        AimCase{"AReleaseOverAButtonKeepsThePressButPutsTheMarkerAway",
                 kTwo,
                 {Press(kA), kMoveToButton, kRelease},
                 0,
                 true,
-                true,
+                false,
                 kA},
         AimCase{"AKeptPressFiresFromAPressThatBeganOnAButton",
                 kTwo,
@@ -158,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {Press(kA), {Act::IntroOn}, Move(kB), kRelease, {Act::IntroOff}},
                 0,
                 true,
-                true,
+                false,
                 kA},
         AimCase{"AWonLevelIgnoresEverything",
                 kTwo,
@@ -174,6 +196,41 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 false,
                 kA}));
+
+// ---- the aim line ----------------------------------------------------------------------------
+
+// Aiming level with the muzzle at a wall, with a trigger area (a zombie, the key) or nothing
+// between: the dotted line runs from the muzzle up to the first thing met and never past it.
+TEST(AimLine, RunsFromTheMuzzleUpToTheFirstThingItMeets) {
+  for (const bool triggerBetween : {false, true}) {
+    SCOPED_TRACE(triggerBetween ? "a trigger area in the way" : "only the wall");
+    ShootingScene s({false, [&](Engine& e) {
+                       test::Block(e, "wall", {3.5f, 0}, {1, 10});  // its face at x = 3
+                       if (triggerBetween) {
+                         GameObject& t = test::Block(e, "zombie", {-1, 0}, {1, 6}, "Zombie");
+                         t.Get<BoxCollider2D>()->isTrigger = true;  // its face at x = -1.5
+                       }
+                     }});
+    s.Load({Entry::BULLET1});
+    const Vec2 muzzle = s.aim->shootPoint->Position().xy();
+    s.h->PressAt(s.Screen({muzzle.x + 4, s.arm->Position().y}));
+    s.h->Step(1);
+    const Vec2 from = s.aim->shootPoint->Position().xy();
+    const float face = triggerBetween ? -1.5f : 3.0f;
+    EXPECT_NEAR(s.aim->AimLineLength(), face - from.x, 0.05f);
+    const std::vector<Vec2> dots = DotsShown(s);
+    ASSERT_GE(dots.size(), 3u);
+    for (const Vec2 d : dots) {
+      EXPECT_LE(d.x, face) << "never past the first contact";
+      EXPECT_GE(d.x, from.x) << "from the muzzle on";
+      EXPECT_NEAR(d.y, from.y, 0.05f) << "along the aim";
+    }
+    EXPECT_GT(dots.back().x, face - s.aim->aimDotSpacing - 0.01f) << "up to the contact";
+    s.h->Release();
+    s.h->Step(1);
+    EXPECT_TRUE(DotsShown(s).empty()) << "a release puts the line away";
+  }
+}
 
 // ---- what a release fires -----------------------------------------------------------------
 

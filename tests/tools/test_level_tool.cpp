@@ -67,8 +67,9 @@ TEST(LevelTool, DumpDescribesTheBuildInOrder) {
       << "clockwise in the file, counter-clockwise positive here";
   EXPECT_NEAR(j["walls"]["left"][0].get<float>(), -9.8889f, 1e-3);
 
-  const auto narrow = tool::Dump(file, 4, 3);
-  EXPECT_NEAR(narrow["originalX"].get<float>(), -6.6667f, 1e-3);
+  // What the game places on a 4:3 or a 20:9 screen: the same field.
+  for (const auto& [w, h] : {std::pair{4.0f, 3.0f}, std::pair{20.0f, 9.0f}})
+    EXPECT_EQ(tool::Dump(file, w, h), j) << w << ":" << h;
 }
 
 TEST(LevelTool, AFailedBuildStillListsWhatItPlaced) {

@@ -192,19 +192,58 @@ TEST(Play, TapsOnThePauseButtonNeitherAimNorFire) {
 namespace qv {
 namespace {
 
-TEST(Solve, FindsShotsThatWinAndSaysSoWhenNoneDo) {
+tool::PlayOptions Replay(const nlohmann::ordered_json& shots) {
+  tool::PlayOptions o;
+  for (const auto& deg : shots) o.shots.push_back({deg.get<float>(), "", 0});
+  return o;
+}
+
+TEST(Solve, FindsShotsThatWinWithTheirWindowsAndSaysSoWhenNoneDo) {
   TempFolder dir;
   const auto open = dir.Path() / "Level1.tmx";
   std::ofstream(open) << ElementsMap(kShooter + ZombieAt(600) + Shot("bullet1"));
   const auto found = tool::Solve(open, 5);
   ASSERT_TRUE(found["solved"]) << found.dump();
-  tool::PlayOptions o;
-  for (const auto& deg : found["shots"]) o.shots.push_back({deg.get<float>(), "", 0});
-  EXPECT_EQ(tool::Play(open, o)["result"], "Level Clear");
+  ASSERT_EQ(found["shots"].size(), 1u);
+  ASSERT_EQ(found["windows"].size(), 1u);
+  EXPECT_EQ(tool::Play(open, Replay(found["shots"]))["result"], "Level Clear");
+  // The window holds the shot, and both its ends win too.
+  const float shot = found["shots"][0];
+  const float lo = found["windows"][0][0], hi = found["windows"][0][1];
+  EXPECT_LE(lo, shot);
+  EXPECT_GE(hi, shot);
+  EXPECT_GT(hi - lo, 0) << "a zombie in the open is hit from more than one angle";
+  for (const float end : {lo, hi})
+    EXPECT_EQ(tool::Play(open, Replay(nlohmann::ordered_json::array({end})))["result"],
+              "Level Clear")
+        << end;
 
   const auto sealed = dir.Path() / "Level2.tmx";
   std::ofstream(sealed) << ElementsMap(kShooter + BoxedZombie(kLockSide) + Shot("bullet1"));
-  EXPECT_FALSE(tool::Solve(sealed, 10)["solved"]);
+  const auto none = tool::Solve(sealed, 10);
+  EXPECT_FALSE(none["solved"]);
+  EXPECT_TRUE(none["windows"].empty());
+}
+
+// The hostage stands in the line of the straight shot: the shot that kills the zombie through
+// her is never the answer, and the screen size does not change the answer.
+TEST(Solve, NeverKeepsAShotThatKillsTheHostage) {
+  TempFolder dir;
+  const auto file = dir.Path() / "Level1.tmx";
+  const std::string hostage = Object(330, 445, {{"facetoleft", ""}, {"thing", "goodguy"}});
+  std::ofstream(file) << ElementsMap(kShooter + hostage + ZombieAt(600) + Shot("bullet1") +
+                                     Shot("bullet1"));
+  tool::SolveOptions o;
+  o.step = 3;
+  const auto found = tool::Solve(file, o);
+  ASSERT_TRUE(found["solved"]) << found.dump();
+  for (const tool::ScreenSize size : {tool::ScreenSize{1024, 768}, tool::ScreenSize{2340, 1080}}) {
+    tool::PlayOptions p = Replay(found["shots"]);
+    p.size = size;
+    const auto r = tool::Play(file, p);
+    EXPECT_EQ(r["result"], "Level Clear") << r.dump();
+    EXPECT_FALSE(r["girlDie"]);
+  }
 }
 
 }  // namespace

@@ -38,29 +38,101 @@ TEST(ShippedLevels, EveryLevelBuilds) {
   EXPECT_EQ(tool::Check(files, out), 0) << out.str();
 }
 
-// Every shipped level is won by the shots recorded for it: the list is a test, so the level must
-// stay winnable as the game changes.
-TEST(ShippedLevels, EachIsWonByItsRecordedShots) {
+// The screens the recorded shots are proven on: a 4:3 tablet, a 16:9 monitor, a 20:9 phone.
+constexpr tool::ScreenSize kScreens[] = {{1024, 768}, {1280, 720}, {2340, 1080}};
+
+std::string Name(tool::ScreenSize s) {
+  return std::to_string(static_cast<int>(s.width)) + "x" +
+         std::to_string(static_cast<int>(s.height));
+}
+
+nlohmann::json Solutions() {
   std::ifstream in(std::filesystem::path(QUORVIN_TEST_DATA) / "solutions.json");
-  ASSERT_TRUE(in);
-  const auto solutions = nlohmann::json::parse(in);
+  EXPECT_TRUE(in) << "tests/data/solutions.json";
+  return in ? nlohmann::json::parse(in) : nlohmann::json::object();
+}
+
+tool::PlayOptions RecordedShots(const nlohmann::json& recorded) {
+  tool::PlayOptions o;
+  for (const auto& shot : recorded) {
+    if (shot.contains("shot")) {
+      o.shots.push_back({shot["shot"].get<float>(), "", 0});
+    } else {
+      const std::string at = shot["shot-at"];
+      const auto colon = at.find(':');
+      o.shots.push_back({std::nullopt, at.substr(0, colon),
+                         colon == std::string::npos ? 0 : std::stoi(at.substr(colon + 1))});
+    }
+  }
+  return o;
+}
+
+// Every shipped level is won by the shots recorded for it, on every screen: the list is a test,
+// so the level must stay winnable as the game changes.
+TEST(ShippedLevels, EachIsWonByItsRecordedShotsOnEveryScreen) {
+  const auto solutions = Solutions();
   for (const auto& file : ShippedLevels()) {
     SCOPED_TRACE(file.filename().string());
     ASSERT_TRUE(solutions.contains(file.filename().string())) << "no recorded shots";
-    tool::PlayOptions o;
-    for (const auto& shot : solutions[file.filename().string()]) {
-      if (shot.contains("shot")) {
-        o.shots.push_back({shot["shot"].get<float>(), "", 0});
-      } else {
-        const std::string at = shot["shot-at"];
-        const auto colon = at.find(':');
-        o.shots.push_back({std::nullopt, at.substr(0, colon),
-                           colon == std::string::npos ? 0 : std::stoi(at.substr(colon + 1))});
+    tool::PlayOptions o = RecordedShots(solutions[file.filename().string()]);
+    for (const tool::ScreenSize size : kScreens) {
+      o.size = size;
+      const auto result = tool::Play(file, o);
+      EXPECT_EQ(result["result"], "Level Clear") << Name(size) << " " << result.dump(1);
+    }
+  }
+}
+
+// A thumb aims to about a degree: every recorded shot still wins when it alone moves anywhere
+// within 1 degree either way (five angles across the window). Today's levels 2 to 10 are being
+// reworked to meet this; until their files land this test fails for them, and rightly.
+TEST(ShippedLevels, RecordedShotsWinThroughoutWindowsOfOneDegree) {
+  const auto solutions = Solutions();
+  for (const auto& file : ShippedLevels()) {
+    SCOPED_TRACE(file.filename().string());
+    if (!solutions.contains(file.filename().string())) continue;  // the test above says so
+    const tool::PlayOptions recorded = RecordedShots(solutions[file.filename().string()]);
+    for (std::size_t i = 0; i < recorded.shots.size(); ++i) {
+      if (!recorded.shots[i].degrees) continue;  // aimed at a thing, not at an angle
+      for (const float off : {-1.0f, -0.5f, 0.5f, 1.0f}) {
+        tool::PlayOptions o = recorded;
+        *o.shots[i].degrees += off;
+        EXPECT_EQ(tool::Play(file, o)["result"], "Level Clear")
+            << "shot " << i + 1 << " moved by " << off << " degrees";
       }
     }
-    const auto result = tool::Play(file, o);
-    EXPECT_EQ(result["result"], "Level Clear") << result.dump(1);
   }
+}
+
+// The solver proves every shipped level: searching 2 degrees apart (so every window of at least
+// a degree either way is met) it finds a win, which replays to "Level Clear" on every screen.
+// The field is the same on every screen, so one search stands for all three.
+TEST(ShippedLevels, TheSolverWinsEachOnEveryScreen) {
+#ifdef QUORVIN_SANITIZED
+  GTEST_SKIP() << "hundreds of attempts a level: minutes under the sanitizers (the normal build "
+                  "runs it)";
+#else
+  for (const auto& file : ShippedLevels()) {
+    SCOPED_TRACE(file.filename().string());
+    tool::SolveOptions s;
+    s.step = 2;
+    const auto found = tool::Solve(file, s);
+    ASSERT_TRUE(found.contains("solved")) << found.dump();
+    if (!found["solved"]) {
+      ADD_FAILURE() << "no win found: " << found.dump();
+      continue;
+    }
+    EXPECT_EQ(found["windows"].size(), found["shots"].size());
+    tool::PlayOptions o;
+    for (const auto& deg : found["shots"]) o.shots.push_back({deg.get<float>(), "", 0});
+    for (const tool::ScreenSize size : kScreens) {
+      o.size = size;
+      const auto r = tool::Play(file, o);
+      EXPECT_EQ(r["result"], "Level Clear") << Name(size) << " " << found.dump();
+      EXPECT_FALSE(r["girlDie"]) << Name(size);
+    }
+  }
+#endif
 }
 
 // Re-saved by the editor (to its JSON format and back), every level builds exactly as before.

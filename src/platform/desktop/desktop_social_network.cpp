@@ -179,7 +179,7 @@ class DesktopSocialNetwork::Impl : public std::enable_shared_from_this<Impl> {
  public:
   Impl(Engine& engine, DesktopSocialSettings settings)
       : engine_(engine), settings_(std::move(settings)) {
-    if (settings_.outbox.empty()) settings_.outbox = engine.Store().File().parent_path() / "outbox";
+    if (settings_.outbox.empty()) settings_.outbox = engine.Store().Folder() / "outbox";
     if (settings_.friends.size() > kMostFriendsListed) settings_.friends.resize(kMostFriendsListed);
   }
 
