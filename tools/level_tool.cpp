@@ -342,6 +342,9 @@ struct Trial {
   enum class End { Won, Lost, Open };  // Open: neither, with ammunition or time left
   End end = End::Open;
   int kills = 0;
+  // Placed things gone or hidden (a broken platform, a crate, the key and its locks): a shot
+  // that kills nothing may still open the way for the next one.
+  int changed = 0;
   bool operator==(const Trial&) const = default;
 };
 
@@ -359,6 +362,9 @@ class Solver {
     const LevelLoad* l = s.Loader();
     Trial t;
     t.kills = l ? static_cast<int>(l->_zombieKilled) : 0;
+    if (l)
+      for (const auto& p : l->placed)
+        if (!p.object || !p.object->ActiveInHierarchy()) ++t.changed;
     const bool won = ResultShown() && ui->_resultText && ui->_resultText->text == "Level Clear";
     if (!ui || ui->girlDie || ui->isGameOver || fired < static_cast<int>(shots.size()))
       t.end = Trial::End::Lost;  // a shot that could not be fired counts as a lost attempt
@@ -398,7 +404,12 @@ struct Window {
   float lo = 0, hi = 0;
   Trial trial;
   float Width() const { return hi - lo; }
-  float Centre() const { return (lo + hi) / 2; }
+  // The tried angle nearest the middle: the middle itself may never have been tried, and a
+  // window with ragged edges can lose there.
+  float Centre(float step) const {
+    const int tried = static_cast<int>(std::lround(Width() / step));
+    return lo + static_cast<float>(tried / 2) * step;
+  }
 };
 
 std::vector<Window> WindowsOf(const std::vector<float>& angles, const std::vector<Trial>& trials) {
@@ -468,23 +479,43 @@ nlohmann::ordered_json Solve(const std::filesystem::path& file, const SolveOptio
         win = &f;
     if (win) {
       std::vector<float> shots = win->second->shots;
-      shots.push_back(win->first.Centre());
+      shots.push_back(win->first.Centre(solver.Step()));
       return answer(shots, true);
     }
-    // Otherwise the best few open windows go on: most kills, then widest. A window that killed
-    // no more than its path already had still goes on: a shot may clear the way for the next.
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-      if (a.first.trial.kills != b.first.trial.kills)
-        return a.first.trial.kills > b.first.trial.kills;
+    // Otherwise the best few open windows go on: the most done (a kill weighs twice, as a zombie
+    // gone is also a thing changed; opening a vault or breaking a shelf counts too), then the
+    // widest. A window that killed no more than its path already had still goes on: a shot may
+    // clear the way for the next.
+    auto done = [](const Trial& t) { return t.kills + t.changed; };
+    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+      if (done(a.first.trial) != done(b.first.trial))
+        return done(a.first.trial) > done(b.first.trial);
       return a.first.Width() > b.first.Width();
     });
+    // The best window of each different outcome goes first, so that doing the most now (the
+    // key that opens a cage) cannot crowd out what the next shot needs done first (the mirror
+    // the key would take away); the rest of the beam is filled in order.
     std::vector<Path> next;
-    for (const auto& [w, path] : found) {
-      if (static_cast<int>(next.size()) >= solver.Beam()) break;
+    std::vector<bool> taken(found.size(), false);
+    std::vector<std::pair<int, int>> outcomes;
+    auto take = [&](std::size_t i) {
+      const auto& [w, path] = found[i];
       Path p{path->shots, w.trial.kills};
-      p.shots.push_back(w.Centre());
+      p.shots.push_back(w.Centre(solver.Step()));
       if (p.kills > best.kills || best.shots.empty()) best = p;
       next.push_back(std::move(p));
+      taken[i] = true;
+    };
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      if (static_cast<int>(next.size()) >= solver.Beam()) break;
+      const std::pair<int, int> outcome{found[i].first.trial.kills, found[i].first.trial.changed};
+      if (std::find(outcomes.begin(), outcomes.end(), outcome) != outcomes.end()) continue;
+      outcomes.push_back(outcome);
+      take(i);
+    }
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      if (static_cast<int>(next.size()) >= solver.Beam()) break;
+      if (!taken[i]) take(i);
     }
     beam = std::move(next);
   }

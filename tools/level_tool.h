@@ -48,7 +48,7 @@ nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions
 struct SolveOptions {
   ScreenSize size;
   float step = 1;  // degrees between the angles tried
-  int beam = 3;    // windows carried on to the next shot
+  int beam = 6;    // windows carried on to the next shot
 };
 
 /// Searches shot angles, `step` degrees apart, for a winning sequence, shot by shot: the angles
