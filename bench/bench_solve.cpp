@@ -61,8 +61,11 @@ void SolveShippedLevels(benchmark::State& state) {
       const pid_t child = ::fork();
       if (child == 0) {
         // The answer must say "solved": true; grep's exit code says whether it does.
-        const std::string command = "'" QUORVIN_LEVEL_TOOL "' solve '" + file + "' --size " + size +
-                                    " | grep -q '\"solved\": true'";
+        std::string command = "'" QUORVIN_LEVEL_TOOL "' solve '";
+        command += file;
+        command += "' --size ";
+        command += size;
+        command += " | grep -q '\"solved\": true'";
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
       }

@@ -380,7 +380,7 @@ class Solver {
     float lo = centre, hi = centre;
     for (const float dir : {-1.0f, 1.0f}) {
       float& edge = dir < 0 ? lo : hi;
-      for (int k = 1; k * o_.step <= kMostWindow; ++k) {
+      for (int k = 1; static_cast<float>(k) * o_.step <= kMostWindow; ++k) {
         shots[index] = centre + dir * static_cast<float>(k) * o_.step;
         if (Run(shots).end != Trial::End::Won) break;
         edge = shots[index];

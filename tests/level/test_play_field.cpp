@@ -19,7 +19,7 @@ namespace {
 
 struct Level1 {
   Headless h;
-  explicit Level1(Headless::Options o) : h(o) {
+  explicit Level1(const Headless::Options& o) : h(o) {
     content::RegisterAll(h.GetEngine());
     h.Store().SetInt("Level", 1);
     h.GetEngine().LoadSceneNow("Game");

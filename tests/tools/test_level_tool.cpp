@@ -100,6 +100,10 @@ TEST(LevelTool, CommandLineErrorsAreUsageAndExitTwo) {
                                                {"play", "a.tmx", "--shot", "1e30"},
                                                {"solve", "a.tmx", "--step", "1e-30"},
                                                {"solve", "a.tmx", "--step", "inf"},
+                                               {"play", "a.tmx", "--size", "12x5"},
+                                               {"play", "a.tmx", "--size", "1280:720"},
+                                               {"solve", "a.tmx", "--size", "1e30x1"},
+                                               {"solve", "a.tmx", "--size", "100x1000"},
                                                {"fly"}}) {
     std::ostringstream out, err;
     EXPECT_EQ(tool::Main(args, out, err), 2);

@@ -148,7 +148,7 @@ TEST(ShippedLevels, SurviveARoundTripThroughTheEditor) {
     const auto copy = dir.Path() / file.filename();
     std::filesystem::create_directories(dir.Path() / "json");
     const auto json = dir.Path() / "json" / (file.stem().string() + ".json");
-    const auto back = copy;  // saved back over the copy
+    const auto& back = copy;  // saved back over the copy
     const auto overwrite = std::filesystem::copy_options::overwrite_existing;
     std::filesystem::copy_file(file, copy, overwrite);
     std::filesystem::copy_file(file.parent_path() / "tiles.png", dir.Path() / "tiles.png",
