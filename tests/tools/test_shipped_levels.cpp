@@ -38,17 +38,16 @@ TEST(ShippedLevels, EveryLevelBuilds) {
   EXPECT_EQ(tool::Check(files, out), 0) << out.str();
 }
 
-// Every shipped level is won by the shots recorded for it: the list is a test, so the level must
-// stay winnable as the game changes.
-TEST(ShippedLevels, EachIsWonByItsRecordedShots) {
+// Plays the shots recorded for `file` in tests/data/solutions.json.
+nlohmann::ordered_json PlayRecordedShots(const std::filesystem::path& file) {
   std::ifstream in(std::filesystem::path(QUORVIN_TEST_DATA) / "solutions.json");
-  ASSERT_TRUE(in);
+  EXPECT_TRUE(in);
   const auto solutions = nlohmann::json::parse(in);
-  for (const auto& file : ShippedLevels()) {
-    SCOPED_TRACE(file.filename().string());
-    ASSERT_TRUE(solutions.contains(file.filename().string())) << "no recorded shots";
-    tool::PlayOptions o;
-    for (const auto& shot : solutions[file.filename().string()]) {
+  const std::string name = file.filename().string();
+  EXPECT_TRUE(solutions.contains(name)) << "no recorded shots";
+  tool::PlayOptions o;
+  if (solutions.contains(name))
+    for (const auto& shot : solutions[name]) {
       if (shot.contains("shot")) {
         o.shots.push_back({shot["shot"].get<float>(), "", 0});
       } else {
@@ -58,8 +57,27 @@ TEST(ShippedLevels, EachIsWonByItsRecordedShots) {
                            colon == std::string::npos ? 0 : std::stoi(at.substr(colon + 1))});
       }
     }
-    const auto result = tool::Play(file, o);
+  return tool::Play(file, o);
+}
+
+// Every shipped level is won by the shots recorded for it: the list is a test, so the level must
+// stay winnable as the game changes.
+TEST(ShippedLevels, EachIsWonByItsRecordedShots) {
+  for (const auto& file : ShippedLevels()) {
+    SCOPED_TRACE(file.filename().string());
+    const auto result = PlayRecordedShots(file);
     EXPECT_EQ(result["result"], "Level Clear") << result.dump(1);
+  }
+}
+
+// The recorded solution is the level's proof of par: it wins within par, for three stars.
+TEST(ShippedLevels, EachRecordedSolutionEarnsThreeStars) {
+  for (const auto& file : ShippedLevels()) {
+    SCOPED_TRACE(file.filename().string());
+    const auto result = PlayRecordedShots(file);
+    ASSERT_EQ(result["result"], "Level Clear") << result.dump(1);
+    EXPECT_LE(result["shots"].get<int>(), result["par"].get<int>());
+    EXPECT_EQ(result["stars"], 3) << result.dump(1);
   }
 }
 
