@@ -113,7 +113,7 @@ void ResultPanel(GameObject& canvas, UIManager& ui) {
   GameObject* dimmer = nullptr;
   GameObject& panel = Panel(canvas, "GameOverPanel", kSize, dimmer);
   ui._resultText = &Title(panel, "ResultText", "", kSize, 60);
-  StarRow(panel, ui, 122);
+  StarRow(panel, ui, 96);
 
   // Two figures side by side, each under its caption.
   struct Figure {
@@ -127,11 +127,11 @@ void ResultPanel(GameObject& canvas, UIManager& ui) {
   ui._resultFigures = &figures;
   for (const Figure& f : {Figure{"ZombieKilledText", "Zombies", -150, ui._zombieKilledText},
                           Figure{"ScoreText", "Score", 150, ui._scoreText}}) {
-    Label(figures, std::string(f.name) + "Caption", f.caption, {0.5f, 0.5f}, {f.x, 38}, {260, 40},
+    Label(figures, std::string(f.name) + "Caption", f.caption, {0.5f, 0.5f}, {f.x, 26}, {260, 40},
           30, false, kCaption);
-    f.label = &Label(figures, f.name, "0", {0.5f, 0.5f}, {f.x, -12}, {260, 70}, 56, true, kFigure);
+    f.label = &Label(figures, f.name, "0", {0.5f, 0.5f}, {f.x, -22}, {260, 70}, 56, true, kFigure);
   }
-  EndInfo(panel, ui, 0);
+  EndInfo(panel, ui, -8);
 
   // Next and replay share the middle place: a result shows exactly one of them.
   constexpr float kRow = -138;

@@ -21,10 +21,9 @@ struct PlayScreen {
   std::unique_ptr<Headless> h;
 
   explicit PlayScreen(int level = 7) {
-    std::ofstream(levels.Path() / ("Level" + std::to_string(level) + ".tmx"))
-        << ElementsMap(Object(0, 0, {{"thing", "bullet1"}}) + Object(0, 0, {{"thing", "bullet3"}}) +
-                       Object(0, 0, {{"thing", "bullet2"}}) +
-                       Object(600, 400, {{"thing", "zombie"}}));
+    std::ofstream(levels.Path() / ("Level" + std::to_string(level) + ".tmx")) << ElementsMap(
+        Object(0, 0, {{"thing", "bullet1"}}) + Object(0, 0, {{"thing", "bullet3"}}) +
+        Object(0, 0, {{"thing", "bullet2"}}) + Object(600, 400, {{"thing", "zombie"}}));
     Headless::Options o;
     o.resourceFolder = levels.Path();
     h = std::make_unique<Headless>(o);

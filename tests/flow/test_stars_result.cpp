@@ -27,8 +27,8 @@ TEST(StarsResult, AClearEarnsStarsByTheShotsFiredAndKeepsTheBest) {
     int earned;
     int kept;
   };
-  for (const Case c : {Case{3, 0, 3, 3}, Case{4, 0, 2, 2}, Case{6, 0, 1, 1}, Case{4, 3, 2, 3},
-                       Case{1, 2, 3, 3}}) {
+  for (const Case c :
+       {Case{3, 0, 3, 3}, Case{4, 0, 2, 2}, Case{6, 0, 1, 1}, Case{4, 3, 2, 3}, Case{1, 2, 3, 3}}) {
     SCOPED_TRACE(std::to_string(c.shots) + " shots");
     PlayScene s(PlaySetup{.zombies = 1, .bullets = 3, .level = 1});
     if (c.storedBefore) s.E().Store().SetInt("Stars1", c.storedBefore);

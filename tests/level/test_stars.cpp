@@ -56,9 +56,11 @@ TEST(LevelPar, IsTheShootersParOrElseTheEntriesGranted) {
                            Object(0, 0, {{"thing", "bullet2"}}) +
                            Object(0, 0, {{"thing", "bullet1"}});
   for (const Case& c : {
-           Case{"GivenOnTheShooter", ammo + Object(100, 300, {{"par", "2"}, {"thing", "player"}}), 2},
+           Case{"GivenOnTheShooter", ammo + Object(100, 300, {{"par", "2"}, {"thing", "player"}}),
+                2},
            Case{"AbsentIsTheEntries", ammo + Object(100, 300, {{"thing", "player"}}), 3},
-           Case{"ElsewhereIgnored", ammo + Object(400, 300, {{"par", "1"}, {"thing", "zombie"}}), 3},
+           Case{"ElsewhereIgnored", ammo + Object(400, 300, {{"par", "1"}, {"thing", "zombie"}}),
+                3},
            Case{"TheLastShooterWins",
                 Object(1, 1, {{"par", "5"}, {"thing", "player"}}) + ammo +
                     Object(2, 2, {{"par", "1"}, {"thing", "player"}}),
@@ -78,11 +80,12 @@ TEST(LevelPar, ThatIsNoWholeNumberOfShotsStopsTheBuildAtItsLine) {
   for (const char* value : {"2.5", "two", "-1"}) {
     SCOPED_TRACE(value);
     LevelFixture f;
-    f.Write(1, "<map>\n<objectgroup name=\"Elements\">\n<object x=\"0\" y=\"0\"><properties>\n"
-               "<property name=\"par\" value=\"" +
-                   std::string(value) +
-                   "\"/>\n<property name=\"thing\" value=\"player\"/>\n"
-                   "</properties></object>\n</objectgroup>\n</map>");
+    f.Write(1,
+            "<map>\n<objectgroup name=\"Elements\">\n<object x=\"0\" y=\"0\"><properties>\n"
+            "<property name=\"par\" value=\"" +
+                std::string(value) +
+                "\"/>\n<property name=\"thing\" value=\"player\"/>\n"
+                "</properties></object>\n</objectgroup>\n</map>");
     f.Play(1);
     ASSERT_TRUE(f.loader->lastError);
     EXPECT_EQ(f.loader->lastError->line, 4);
