@@ -144,8 +144,8 @@ void ResultPanel(GameObject& canvas, UIManager& ui) {
                             Call(ui, &UIManager::NextGame));
   ui._replayBtn = &IconButton(panel, "ReplayButton", "icon_restart.svg", "Replay", {0, kRow}, 112,
                               Call(ui, &UIManager::RestartInOverGame));
-  ui._shareBtn = &IconButton(panel, "ShareButton", "icon_share.svg", "Share", {210, kRow}, 112,
-                             Call(ui, &UIManager::ShareScreenShoot));
+  IconButton(panel, "ShareButton", "icon_share.svg", "Share", {210, kRow}, 112,
+             Call(ui, &UIManager::ShareScreenShoot));
 
   ui._gameOverPanel = dimmer;
   dimmer->SetActive(false);

@@ -200,13 +200,12 @@ Routine UIManager::ShowLevelClearIE() {
   ShowResult("Level Clear", score);
   ShowStars(starsEarned_);
   // After the last level there is nothing to go on to: the panel says the game is done, with
-  // the stars of every level, and offers this level again and the home menu.
+  // the stars of every level, and offers this level again, the home menu and sharing.
   const int shipped = ShippedLevelCount(GetEngine());
   const bool more = level < shipped;
   SetShown(_nextBtn, more);
   SetShown(_replayBtn, !more);
   SetShown(_resultFigures, more);
-  SetShown(_shareBtn, more);
   SetShown(_endInfo, !more);
   if (!more)
     SetText(_totalStarsText, std::to_string(TotalStars(store, shipped)) + " / " +

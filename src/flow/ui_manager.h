@@ -55,9 +55,8 @@ class UIManager : public InLevelInterface {
   Ref<GameObject> _starRow;
   std::array<Ref<UiImage>, kMostStars> _stars;
   Color dimStar{70, 62, 92, 150};
-  /// The figures of a plain result (zombies killed, score), and the share button beside them.
+  /// The figures of a plain result (zombies killed, score).
   Ref<GameObject> _resultFigures;
-  Ref<GameObject> _shareBtn;
   /// The end of the game, shown instead of the figures after the last level is cleared: it says
   /// every level is cleared and shows the stars of all levels in `_totalStarsText`.
   Ref<GameObject> _endInfo;

@@ -79,7 +79,7 @@ TEST(StarsResult, ALossEarnsAndStoresNoStars) {
 }
 
 // The last shipped level ends the game: the panel says so with every level's stars, and offers
-// the level again and the home menu, no next level and no figures of the attempt.
+// the level again and the home menu (and sharing), no next level and no figures of the attempt.
 TEST(StarsResult, ClearingTheLastLevelShowsTheEndWithTheTotalStars) {
   PlayScene s(PlaySetup{.zombies = 1, .bullets = 2, .level = 3, .shippedLevels = 3});
   KeyValueStore& store = s.E().Store();
@@ -98,7 +98,6 @@ TEST(StarsResult, ClearingTheLastLevelShowsTheEndWithTheTotalStars) {
   EXPECT_EQ(Lit(ui), 2);
   EXPECT_TRUE(Shown(ui._replayBtn));
   EXPECT_FALSE(Shown(ui._nextBtn));
-  EXPECT_FALSE(Shown(ui._shareBtn));
   EXPECT_FALSE(Shown(ui._resultFigures));
   const GameObject* home = ui._gameOverPanel->Child("Panel")->Child("QuitButton");
   ASSERT_NE(home, nullptr);
