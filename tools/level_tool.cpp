@@ -332,6 +332,9 @@ nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions
   for (const auto& [key, value] : e.Store().Entries()) store[key] = value;
   j["store"] = store;
   j["seconds"] = std::round(e.GetTime().Now() * 1000) / 1000;
+  // Last, so readers of the fields above go on as before.
+  j["par"] = l ? l->Par() : 0;
+  j["stars"] = ui ? ui->StarsEarned() : 0;
   return j;
 }
 

@@ -9,6 +9,16 @@ namespace {
 
 constexpr Color kFigure{255, 209, 102, 255};
 
+// The ammunition plate: as high as a standing icon with the next-shot mark under it, its top
+// a little below the screen's; the level's number takes the end of the plate after the row.
+constexpr float kPlateTop = 4;
+constexpr float kPlateHeight = 60;
+constexpr float kPlateCap = 16;
+constexpr float kLevelLabelWidth = 100;
+// The colours of plate_end.svg.
+constexpr Color kPlateColor{28, 23, 48, 255};
+constexpr Color kPlateRim{140, 127, 176, 255};
+
 // Aiming takes every press that is not on a button. A dimmer that carries a button of its own,
 // one that does nothing and never looks pressed, keeps taps around a panel from firing.
 void BlockPresses(GameObject& dimmer) {
@@ -72,14 +82,44 @@ void PausePanel(GameObject& canvas, UIManager& ui) {
   dimmer->SetActive(false);
 }
 
+// Three stars in a row; the result dims the ones not earned.
+void StarRow(GameObject& panel, UIManager& ui, float y) {
+  constexpr float kStar = 76, kGap = 92;
+  GameObject& row = Widget(panel, "Stars", {0.5f, 0.5f}, {0, y}, {kGap * 2 + kStar, kStar});
+  for (std::size_t k = 0; k < ui._stars.size(); ++k) {
+    // The middle star stands a little higher and larger, as on a podium.
+    const bool middle = k == 1;
+    auto& star = Picture(row, "Star" + std::to_string(k + 1), "icon_star.svg", {0.5f, 0.5f},
+                         {kGap * (static_cast<float>(k) - 1), middle ? 8.0f : 0.0f},
+                         middle ? Vec2{kStar + 12, kStar + 12} : Vec2{kStar, kStar});
+    star.raycastTarget = false;
+    ui._stars[k] = &star;
+  }
+  ui._starRow = &row;
+  row.SetActive(false);
+}
+
+// After the last level: the game is done, with the stars of every level.
+void EndInfo(GameObject& panel, UIManager& ui, float y) {
+  GameObject& end = Widget(panel, "EndInfo", {0.5f, 0.5f}, {0, y}, {600, 120});
+  Label(end, "Cleared", "every level cleared", {0.5f, 1}, {0, -24}, {600, 50}, 44, true, kFigure);
+  GameObject& total = Widget(end, "Total", {0.5f, 0}, {0, 28}, {300, 52});
+  Picture(total, "Star", "icon_star.svg", {0, 0.5f}, {40, 0}, {52, 52}).raycastTarget = false;
+  ui._totalStarsText =
+      &Label(total, "TotalStarsText", "", {0, 0.5f}, {176, 0}, {200, 52}, 40, true, kCaption);
+  ui._endInfo = &end;
+  end.SetActive(false);
+}
+
 void ResultPanel(GameObject& canvas, UIManager& ui) {
-  constexpr Vec2 kSize{800, 540};
+  constexpr Vec2 kSize{800, 600};
   GameObject* dimmer = nullptr;
   GameObject& panel = Panel(canvas, "GameOverPanel", kSize, dimmer);
   ui._resultText = &Title(panel, "ResultText", "", kSize, 60);
-  // Why an attempt was lost, under the headline; empty after a win.
+  // Why an attempt was lost, under the headline; empty after a win, whose stars stand there.
   ui._reasonText =
-      &Label(panel, "ReasonText", "", {0.5f, 0.5f}, {0, 150}, {640, 44}, 32, true, kCaption);
+      &Label(panel, "ReasonText", "", {0.5f, 0.5f}, {0, 110}, {640, 44}, 32, true, kCaption);
+  StarRow(panel, ui, 96);
 
   // Two figures side by side, each under its caption.
   struct Figure {
@@ -88,15 +128,19 @@ void ResultPanel(GameObject& canvas, UIManager& ui) {
     float x;
     Ref<UiText>& label;
   };
+  GameObject& figures = Widget(panel, "Figures", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  figures.Get<UiRect>()->FillParent();
+  ui._resultFigures = &figures;
   for (const Figure& f : {Figure{"ZombieKilledText", "Zombies", -150, ui._zombieKilledText},
                           Figure{"ScoreText", "Score", 150, ui._scoreText}}) {
-    Label(panel, std::string(f.name) + "Caption", f.caption, {0.5f, 0.5f}, {f.x, 84}, {260, 40}, 30,
-          false, kCaption);
-    f.label = &Label(panel, f.name, "0", {0.5f, 0.5f}, {f.x, 34}, {260, 70}, 56, true, kFigure);
+    Label(figures, std::string(f.name) + "Caption", f.caption, {0.5f, 0.5f}, {f.x, 26}, {260, 40},
+          30, false, kCaption);
+    f.label = &Label(figures, f.name, "0", {0.5f, 0.5f}, {f.x, -22}, {260, 70}, 56, true, kFigure);
   }
+  EndInfo(panel, ui, -8);
 
   // Next and replay share the middle place: a result shows exactly one of them.
-  constexpr float kRow = -98;
+  constexpr float kRow = -138;
   // Back on a result goes home, as its home button does.
   IconButton(panel, "QuitButton", "icon_home.svg", "Home", {-270, kRow}, 104,
              Call(ui, &UIManager::QuitGame))
@@ -116,6 +160,62 @@ void ResultPanel(GameObject& canvas, UIManager& ui) {
 }
 
 }  // namespace
+
+void BuildAmmunitionPlate(GameObject& canvas, UIManager& ui) {
+  // Anchored to the top-left corner, as the row is; the interface sizes it to the row.
+  GameObject& plate = Widget(canvas, "BulletPlate", {0, 1}, {0, -kPlateTop}, {0, kPlateHeight});
+  auto& rect = *plate.Get<UiRect>();
+  rect.pivot = {0, 1};
+  ui._bulletPlate = &rect;
+  GameObject& body = plate.AddChild("Body");
+  auto& bodyRect = body.Add<UiRect>();
+  bodyRect.anchorMin = {0, 0};
+  bodyRect.anchorMax = {1, 1};
+  bodyRect.size = {kLevelLabelWidth, 0};  // the row's plate plus the label's end
+  bodyRect.pivot = {0, 0.5f};
+  // A filled middle between two round ends, which overlap it by a pixel so no seam shows; the
+  // middle's rim is two bars matching the ends' outline.
+  auto stretch = [&](const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 size,
+                     Color color) {
+    GameObject& o = body.AddChild(name);
+    auto& r = o.Add<UiRect>();
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.pivot = pivot;
+    r.size = size;
+    auto& fill = o.Add<UiFill>();
+    fill.color = color;
+    fill.raycastTarget = false;
+    return std::ref(r);
+  };
+  stretch("Middle", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * kPlateCap + 2, -2}, kPlateColor);
+  stretch("RimTop", {0, 1}, {1, 1}, {0.5f, 1}, {-2 * kPlateCap + 2, 2}, kPlateRim);
+  stretch("RimBottom", {0, 0}, {1, 0}, {0.5f, 0}, {-2 * kPlateCap + 2, 2}, kPlateRim);
+  for (const bool left : {true, false}) {
+    GameObject& end = body.AddChild(left ? "Left" : "Right");
+    auto& r = end.Add<UiRect>();
+    r.anchorMin = {left ? 0.0f : 1.0f, 0};
+    r.anchorMax = {left ? 0.0f : 1.0f, 1};
+    r.pivot = {left ? 0.0f : 1.0f, 0.5f};
+    r.size = {kPlateCap, 0};
+    auto& image = end.Add<UiImage>();
+    image.picture = "plate_end.svg";
+    image.rotation = left ? 0 : 180;
+    image.raycastTarget = false;
+  }
+  // The level's number, after a thin divider.
+  stretch("Divider", {1, 0}, {1, 1}, {0.5f, 0.5f}, {2, -24}, kPlateRim).get().position = {
+      -kLevelLabelWidth, 0};
+  ui._levelText = &Label(body, "LevelText", "", {1, 0.5f}, {-kLevelLabelWidth / 2 + 1, 0},
+                         {kLevelLabelWidth - 14, 30}, 19, true, kCaption);
+
+  // Under the icon it rides on: the icons stand upright, 34 pixels high.
+  GameObject& mark = Widget(plate, "NextShotMark", {0.5f, 0.5f}, {0, -22}, {14, 9});
+  mark.Add<UiImage>().picture = "next_shot.svg";
+  mark.Get<UiImage>()->raycastTarget = false;
+  ui._nextShotMark = &mark;
+  mark.SetActive(false);
+}
 
 void BuildGameInterface(GameObject& canvas, UIManager& ui) {
   PauseButton(canvas, ui);

@@ -13,4 +13,9 @@ namespace qv::content {
 /// presses from them. Both panels start hidden.
 void BuildGameInterface(GameObject& canvas, UIManager& ui);
 
+/// The plate the ammunition row stands on, with the level's number at its end, and the mark of
+/// the shot that fires next. Call it before the row's own root is made, so the row paints over
+/// the plate.
+void BuildAmmunitionPlate(GameObject& canvas, UIManager& ui);
+
 }  // namespace qv::content

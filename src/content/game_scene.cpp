@@ -147,9 +147,10 @@ void RegisterGameScene(Engine& engine, const LevelTemplates& t) {
     GameObject& ui = e.CreateObject("UIManager");
     ui.Add<Canvas>();
     ui.Add<UiRect>().FillParent();
+    auto& uiManager = ui.Add<UIManager>();
+    BuildAmmunitionPlate(ui, uiManager);
     GameObject& bulletRoot = ui.AddChild("Bullets");
     bulletRoot.Add<UiRect>().FillParent();
-    auto& uiManager = ui.Add<UIManager>();
     uiManager._UIBullet = icon;
     uiManager.bulletRoot = &bulletRoot;
     uiManager.bullet1Sprite = "icon_bullet1_row.svg";

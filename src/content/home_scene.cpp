@@ -13,6 +13,7 @@
 #include "flow/tutorial.h"
 #include "level/level_load.h"
 #include "level/play_field.h"
+#include "level/stars.h"
 #include "platform/sprite.h"
 #include "services/ads_control.h"
 #include "services/face_book_manager.h"
@@ -191,7 +192,15 @@ void LevelSelectPanel(GameObject& canvas, HomeManager& home, int levels) {
                                  if (ref) ref->LoadGame(i + 1);
                                })
                             .Object();
-    Label(entry, "LevelText", "", {0.5f, 0.5f}, {0, 6}, {kEntry, 70}, 54, true, kNumber);
+    Label(entry, "LevelText", "", {0.5f, 0.5f}, {0, 14}, {kEntry, 64}, 50, true, kNumber);
+    // The best stars under the number, on the button's lower band.
+    constexpr float kStar = 28, kStarGap = 29;
+    GameObject& stars =
+        Widget(entry, "Stars", {0.5f, 0.5f}, {0, -32}, {kStarGap * 2 + kStar, kStar});
+    for (int k = 0; k < kMostStars; ++k)
+      Picture(stars, "Star" + std::to_string(k + 1), "icon_star.svg", {0.5f, 0.5f},
+              {kStarGap * static_cast<float>(k - 1), 0}, {kStar, kStar})
+          .raycastTarget = false;
     Picture(entry, "Lock", "level_button_locked.svg", {0.5f, 0.5f}, {0, 0}, {kEntry, kEntry});
     selector.levelItem.emplace_back(&entry);
   }
@@ -201,6 +210,14 @@ void LevelSelectPanel(GameObject& canvas, HomeManager& home, int levels) {
                   Call(selector, &LevelSelector::NextPanel));
   selector.leftBtn = previous;
   selector.rightBtn = next;
+
+  // The stars of the whole game, in the title band's left end.
+  GameObject& total = Widget(panel, "TotalStars", {0, 1}, {40, -kBandCentre * kSize.y}, {200, 56});
+  total.Get<UiRect>()->pivot = {0, 0.5f};
+  Picture(total, "Star", "icon_star.svg", {0, 0.5f}, {28, 0}, {50, 50}).raycastTarget = false;
+  auto& totalText = Label(total, "TotalStarsText", "", {0, 0.5f}, {124, 0}, {140, 50}, 34, true);
+  totalText.align = TextAlign::Left;
+  selector.totalStarsText = &totalText;
   CloseButton(panel, kSize, Call(home, &HomeManager::BackLevelPanel));
 }
 

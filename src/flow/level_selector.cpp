@@ -4,6 +4,8 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "level/stars.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 
 namespace qv {
@@ -28,6 +30,9 @@ void LevelSelector::Start() {
   currentPageNumber = 0;
   LoadLevelInfor();
   GetLevelMax();
+  if (UiText* total = totalStarsText.get())
+    total->text = std::to_string(TotalStars(GetEngine().Store(), levelCount)) + " / " +
+                  std::to_string(kMostStars * std::max(levelCount, 0));
 }
 
 void LevelSelector::Update() {
@@ -76,6 +81,19 @@ void LevelSelector::LoadLevelInfor() {
     const int flag = i + kPageSize * currentPageNumber;
     text->text = std::to_string(flag + 1);
     lock->SetActive(!IsUnlocked(flag));
+    ShowStars(*entry, flag + 1, IsUnlocked(flag));
+  }
+}
+
+void LevelSelector::ShowStars(GameObject& entry, int level, bool unlocked) {
+  GameObject* row = entry.Child("Stars");
+  if (!row) return;
+  row->SetActive(unlocked);
+  const int best = BestStars(GetEngine().Store(), level);
+  for (int k = 0; k < kMostStars; ++k) {
+    GameObject* star = row->Child("Star" + std::to_string(k + 1));
+    if (UiImage* image = star ? star->Get<UiImage>() : nullptr)
+      image->color = k < best ? Color{} : dimStar;
   }
 }
 

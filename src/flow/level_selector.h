@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/ui/ui_text.h"
 
 namespace qv {
 
@@ -17,7 +18,8 @@ class LevelSelector : public Behaviour {
   static constexpr int kPageSize = 10;
 
   /// The ten entries of a page, in order. Each has the children "LevelText" (a UiText with the
-  /// level's number) and "Lock" (shown over a locked level).
+  /// level's number) and "Lock" (shown over a locked level), and may have "Stars", whose children
+  /// "Star1" … "Star3" (UiImage) show the level's best stars while it is unlocked.
   std::vector<Ref<GameObject>> levelItem;
   /// The index of the last page (the number of pages minus 1).
   int maxPageNumber = 0;
@@ -26,6 +28,10 @@ class LevelSelector : public Behaviour {
   /// How many levels ship (Level1 to LevelN). A level past them stays locked whatever its flag
   /// says: winning the last level sets the flag of one that has no map yet.
   int levelCount = kPageSize;
+  /// The stars of every level added up, out of three a level ("7 / 30").
+  Ref<UiText> totalStarsText;
+  /// The tint of a star not earned yet.
+  Color dimStar{70, 62, 92, 150};
 
   void Start() override;
   /// Shows a page button only where there is a page to go to.
@@ -45,6 +51,7 @@ class LevelSelector : public Behaviour {
  private:
   /// Level `flag` + 1 is there to play.
   bool IsUnlocked(int flag) const;
+  void ShowStars(GameObject& entry, int level, bool unlocked);
 
   int currentPageNumber = 0;
 };

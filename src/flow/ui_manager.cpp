@@ -49,6 +49,10 @@ void UIManager::Awake() {
   _bulletList.clear();
 }
 
+void UIManager::Start() {
+  SetText(_levelText, "LEVEL " + std::to_string(GetEngine().Store().GetInt("Level")));
+}
+
 void UIManager::LoadBullet(UIBullet::BulletType _type) {
   UIBullet entry;
   entry._currentType = _type;
@@ -72,12 +76,33 @@ void UIManager::LoadBullet(UIBullet::BulletType _type) {
     const int k = static_cast<int>(_type);
     if (k >= 0 && k < 4) image->picture = *pictures[k];
   }
+  // The plate runs under the whole row the level grants, so the used places show as empty.
+  if (UiRect* plate = _bulletPlate.get()) {
+    plate->position.x = kIconSpacing - kIconWidth / 2 - kPlateMargin;
+    plate->size.x = kIconSpacing * (n - 1) + kIconWidth + kPlateMargin * 2;
+  }
+  MarkNextShot();
 }
 
 void UIManager::RemoveBullet() {
   if (_bulletList.empty()) return;
   if (GameObject* icon = _bulletList.back()._uiBullet.get()) icon->SetActive(false);
   _bulletList.pop_back();
+  MarkNextShot();
+}
+
+// The mark rides on the icon of the last entry, wherever the row places it; with nothing left
+// to fire it goes.
+void UIManager::MarkNextShot() {
+  GameObject* mark = _nextShotMark.get();
+  if (!mark) return;
+  GameObject* icon = _bulletList.empty() ? nullptr : _bulletList.back()._uiBullet.get();
+  if (!icon) {
+    mark->SetActive(false);
+    return;
+  }
+  mark->SetParent(icon, false);
+  mark->SetActive(true);
 }
 
 // ---- the outcome --------------------------------------------------------------------
@@ -150,6 +175,7 @@ Routine UIManager::ShowGameOverIE() {
   SetText(_reasonText, girlDie ? "The hostage was hit" : "Out of shots");
   SetShown(_nextBtn, false);
   SetShown(_replayBtn, true);
+  SetShown(_starRow, false);
 }
 
 Routine UIManager::ShowLevelClearIE() {
@@ -167,13 +193,32 @@ Routine UIManager::ShowLevelClearIE() {
     score = PlusClamped(score, ZombiesKilled());
   }
   store.SetInt("Score", score);
+  // The stars count every clear, replays too; the best is kept.
+  if (const LevelLoad* built = LevelLoad::_instance.get()) {
+    starsEarned_ = StarsFor(built->shotsFired, built->Par());
+    KeepBestStars(store, level, starsEarned_);
+  }
   ShowResult("Level Clear", score);
   SetText(_reasonText, "");
-  // After the last level there is nothing to go on to; the place of the next button offers
-  // the level again instead of a gap.
-  const bool more = level < ShippedLevelCount(GetEngine());
+  ShowStars(starsEarned_);
+  // After the last level there is nothing to go on to: the panel says the game is done, with
+  // the stars of every level, and offers this level again, the home menu and sharing.
+  const int shipped = ShippedLevelCount(GetEngine());
+  const bool more = level < shipped;
   SetShown(_nextBtn, more);
   SetShown(_replayBtn, !more);
+  SetShown(_resultFigures, more);
+  SetShown(_endInfo, !more);
+  if (!more)
+    SetText(_totalStarsText, std::to_string(TotalStars(store, shipped)) + " / " +
+                                 std::to_string(kMostStars * shipped));
+}
+
+void UIManager::ShowStars(int earned) {
+  SetShown(_starRow, true);
+  for (int k = 0; k < kMostStars; ++k)
+    if (UiImage* star = _stars[static_cast<std::size_t>(k)].get())
+      star->color = k < earned ? Color{} : dimStar;
 }
 
 void UIManager::ShowResult(const char* headline, int score) {

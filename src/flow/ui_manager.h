@@ -3,12 +3,15 @@
 // when an attempt is won or lost, the result panel with the progress it stores, and the
 // operations of the in-level buttons (pause, resume, restart, replay, next level, quit).
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "level/in_level_interface.h"
 #include "level/owned_value.h"
+#include "level/stars.h"
 #include "platform/engine.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 
 namespace qv {
@@ -22,6 +25,11 @@ class UIManager : public InLevelInterface {
   /// How long a decided outcome waits before its panel shows, and a level that did not build
   /// before the player is taken back to the home menu.
   static constexpr float kResultDelay = 2.0f;
+  /// The ammunition row: from one icon's centre to the next, the width of a standing icon, and
+  /// the plate's margin round the row; in reference pixels.
+  static constexpr float kIconSpacing = 20.0f;
+  static constexpr float kIconWidth = 15.0f;
+  static constexpr float kPlateMargin = 8.0f;
 
   static Ref<UIManager> _instance;
 
@@ -44,6 +52,25 @@ class UIManager : public InLevelInterface {
   Ref<GameObject> _nextBtn;
   Ref<GameObject> _replayBtn;
 
+  /// The result panel's row of stars, shown after a clear: the stars earned bright, the others
+  /// dimmed to `dimStar`.
+  Ref<GameObject> _starRow;
+  std::array<Ref<UiImage>, kMostStars> _stars;
+  Color dimStar{70, 62, 92, 150};
+  /// The figures of a plain result (zombies killed, score).
+  Ref<GameObject> _resultFigures;
+  /// The end of the game, shown instead of the figures after the last level is cleared: it says
+  /// every level is cleared and shows the stars of all levels in `_totalStarsText`.
+  Ref<GameObject> _endInfo;
+  Ref<UiText> _totalStarsText;
+
+  /// The level's number during play ("LEVEL 7").
+  Ref<UiText> _levelText;
+  /// The plate the ammunition icons stand on, as wide as the row the level grants.
+  Ref<UiRect> _bulletPlate;
+  /// Marks the shot that fires next (the last entry); it rides on that entry's icon.
+  Ref<GameObject> _nextShotMark;
+
   // The outcome of the attempt. Anyone reads them; they are set only by the outcome rule and
   // by ShowGameOver, HostageDied and the level-clear routine.
   /// Won: a level-clear routine has started.
@@ -54,6 +81,8 @@ class UIManager : public InLevelInterface {
   OwnedValue<bool, UIManager> isGameOver;
 
   void Awake() override;
+  /// Shows the level's number.
+  void Start() override;
   /// The outcome rule.
   void Update() override;
 
@@ -92,14 +121,20 @@ class UIManager : public InLevelInterface {
   /// offering the next level when there is one.
   Routine ShowLevelClearIE();
 
+  /// The stars the clear of this attempt earned; 0 until a clear is shown.
+  int StarsEarned() const { return starsEarned_; }
+
  private:
   /// The level controller whose counters are judged, once it has read and built its level.
   LevelLoad* BuiltLevel() const;
   bool LevelFailed() const;
   void ShowResult(const char* headline, int score);
+  void ShowStars(int earned);
+  void MarkNextShot();
   void LoadSceneAtNormalSpeed(const char* scene);
 
   bool resultShown_ = false;
+  int starsEarned_ = 0;
   float failedFor_ = -1;  // unscaled seconds since a failed build was seen; < 0: none
 };
 

@@ -33,14 +33,18 @@ void LevelLoad::Awake() {
   _zombieTotal = 0;
   _bulletTotal = 0;
   _zombieKilled = 0;
+  shotsFired = 0;
+  entriesLoaded_ = 0;
 }
 
 void LevelLoad::EntryLoaded() {
   ++_bulletTotal;
+  ++entriesLoaded_;
 }
 
 void LevelLoad::ShotFired(int bullets) {
   _bulletTotal += bullets - 1;
+  ++shotsFired;
 }
 
 void LevelLoad::BulletGone() {
@@ -101,6 +105,7 @@ int LevelLoad::LineOf(const pugi::xml_node& node) const {
 
 bool LevelLoad::OnMapLoaded() {
   lastError.reset();
+  par_.reset();
   MapCanvas();
   if (!_Map && mapProblem.empty()) return Fail(0, "the level file " + resourceName + " is missing");
   if (!_Map) return Fail(0, mapProblem);
@@ -215,6 +220,18 @@ bool LevelLoad::ReadModifier(const pugi::xml_node& property, std::string_view na
                                         std::string(value) + "\"");
     (name == "speed" ? modifiers.speed : name == "life" ? modifiers.life : modifiers.range) = *r;
   }
+  // The shots a clear may take for three stars. Only the shooter's object carries it; anywhere
+  // else it is read (a slip still shows) and ignored.
+  if (name == "par") {
+    const auto r = ParseLevelInteger(value);
+    if (!r)
+      return Fail(LineOf(property),
+                  "\"par\" is not a whole number: \"" + std::string(value) + "\"");
+    if (*r < 0)
+      return Fail(LineOf(property),
+                  "\"par\" is a number of shots, not below 0: \"" + std::string(value) + "\"");
+    modifiers.par = *r;
+  }
   if (value == "90") modifiers.angle = 90;
   // The facing flags, once set, stay set until the next "properties" element.
   if (name == "facetoright") modifiers.faceRight = true;
@@ -232,6 +249,7 @@ bool LevelLoad::Place(const LevelKind& kind, Vec2 anchor, const Modifiers& modif
       if (!_player) return Fail(line, "the scene has no shooter");
       _player->SetPosition(at);
       Face(*_player, kind, modifiers);
+      if (modifiers.par) par_ = modifiers.par;
       break;
     case LevelKind::Places::Nothing:
       break;

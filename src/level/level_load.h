@@ -57,6 +57,12 @@ class LevelLoad : public Behaviour {
   OwnedValue<int, LevelLoad> _zombieKilled;
   /// A second count of zombie deaths; nothing reads it.
   OwnedValue<int, LevelLoad> _score;
+  /// Entries fired in this attempt (a fan of three is one shot), for the stars.
+  OwnedValue<int, LevelLoad> shotsFired;
+
+  /// The shots a clear may take for three stars: the "par" of the shooter's object in the level
+  /// file, or without one the number of ammunition entries the level grants.
+  int Par() const { return par_.value_or(entriesLoaded_); }
 
   /// One ammunition entry was queued (the builder, for each bullet kind of the file).
   void EntryLoaded();
@@ -107,6 +113,7 @@ class LevelLoad : public Behaviour {
     int range = 0;
     bool faceRight = false;
     bool faceLeft = false;
+    std::optional<int> par;
   };
 
   // The steps of the build, each false when it stopped at a failure.
@@ -127,6 +134,8 @@ class LevelLoad : public Behaviour {
   int LineOf(const pugi::xml_node& node) const;
 
   std::string_view mapText_;  // the text being built, for the lines of its errors
+  std::optional<int> par_;    // the shooter's "par", when the file gives one
+  int entriesLoaded_ = 0;     // ammunition entries queued by the build
 };
 
 /// How many levels ship (Level1 … LevelN), from the list the build made.

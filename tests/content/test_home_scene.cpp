@@ -14,6 +14,7 @@
 #include "platform/audio/silent_backend.h"
 #include "platform/headless.h"
 #include "platform/sdl/offscreen_screen.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/ui_notice.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
@@ -189,6 +190,37 @@ TEST(HomeScene, TheFirstLevelStartsFromTheLevelSelectAndALockedOneDoesNot) {
   home.Tap(entries + "1");
   EXPECT_EQ(home.engine.ActiveScene().Name(), "Game");
   EXPECT_EQ(home.engine.Store().GetInt("Level"), 1);
+}
+
+// Each unlocked level shows its best stars under its number, the others dimmed; a locked one
+// shows none; the title band adds them up over the levels that ship.
+TEST(HomeScene, TheLevelSelectShowsEachLevelsBestStarsAndTheTotal) {
+  Home home;
+  KeyValueStore& store = home.engine.Store();
+  for (int flag = 0; flag <= 2; ++flag) store.SetInt("Level" + std::to_string(flag), 1);
+  store.SetInt("Stars1", 2);
+  store.SetInt("Stars2", 3);
+  store.SetInt("Stars5", 3);  // a level still locked (a store from elsewhere): counted, not shown
+  home.Load();
+  home.Tap("Menu/PlayButton");
+  const std::string entries = std::string(kLevelPanel) + "/Panel/LevelItem";
+  auto lit = [&](int level) {
+    int n = 0;
+    for (int k = 1; k <= 3; ++k)
+      n += home.Find(entries + std::to_string(level) + "/Stars/Star" + std::to_string(k))
+               .Get<UiImage>()
+               ->color == Color{};
+    return n;
+  };
+  for (int level = 1; level <= 3; ++level)
+    EXPECT_TRUE(home.Find(entries + std::to_string(level) + "/Stars").ActiveInHierarchy());
+  EXPECT_EQ(lit(1), 2);
+  EXPECT_EQ(lit(2), 3);
+  EXPECT_EQ(lit(3), 0);
+  EXPECT_FALSE(home.Find(entries + "5/Stars").ActiveInHierarchy());
+  EXPECT_EQ(
+      home.Find(std::string(kLevelPanel) + "/Panel/TotalStars/TotalStarsText").Get<UiText>()->text,
+      "8 / " + std::to_string(3 * content::CountShippedLevels(home.engine)));
 }
 
 // ---- the pages cover the shipped levels ------------------------------------------

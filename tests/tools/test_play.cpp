@@ -161,6 +161,28 @@ TEST(Play, ALevelThatDoesNotBuildDeclaresNothingAndStoresNothing) {
   EXPECT_EQ(j["store"], (nlohmann::ordered_json{{"Level", 5}})) << "no unlock flag, no score";
 }
 
+// A clear with one shot in a level of par 0: one shot over par. The fields come last, after
+// those that earlier readers know.
+TEST(Play, ReportsTheParAndTheStarsOfTheClearLast) {
+  TempFolder dir;
+  const auto file = dir.Path() / "Level4.tmx";
+  std::ofstream(file) << ElementsMap(
+      Object(75, 451, {{"facetoright", ""}, {"par", "0"}, {"thing", "player"}}) + ZombieAt(600) +
+      Shot("bullet1") + Shot("bullet1"));
+  tool::PlayOptions o;
+  o.shots = {At("zombie")};
+  const auto j = tool::Play(file, o);
+  ASSERT_EQ(j["result"], "Level Clear") << j.dump(1);
+  EXPECT_EQ(j["shots"], 1);
+  EXPECT_EQ(j["par"], 0);
+  EXPECT_EQ(j["stars"], 2);
+  EXPECT_EQ(j["store"]["Stars4"], 2);
+  auto key = j.end();
+  EXPECT_EQ((--key).key(), "stars");
+  EXPECT_EQ((--key).key(), "par");
+  EXPECT_EQ((--key).key(), "seconds");
+}
+
 TEST(Play, TapsOnThePauseButtonNeitherAimNorFire) {
   TempFolder dir;
   std::ofstream(dir.Path() / "Level1.tmx")
