@@ -127,6 +127,10 @@ struct PhotoCase {
   const char* notice;
 };
 
+void PrintTo(const PhotoCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Photo : public ::testing::TestWithParam<PhotoCase> {};
 
 TEST_P(Photo, UploadsAScreenshotAndTheNoticeLineSaysHowItWent) {

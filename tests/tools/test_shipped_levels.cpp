@@ -133,18 +133,18 @@ TEST(ShippedLevels, TheSolverWinsEachOnEveryScreen) {
     }
   }
 #endif
+}
 
-  // The recorded solution is the level's proof of par: it wins within par, for three stars.
-  TEST(ShippedLevels, EachRecordedSolutionEarnsThreeStars) {
-    const auto solutions = Solutions();
-    for (const auto& file : ShippedLevels()) {
-      SCOPED_TRACE(file.filename().string());
-      ASSERT_TRUE(solutions.contains(file.filename().string())) << "no recorded shots";
-      const auto result = tool::Play(file, RecordedShots(solutions[file.filename().string()]));
-      ASSERT_EQ(result["result"], "Level Clear") << result.dump(1);
-      EXPECT_LE(result["shots"].get<int>(), result["par"].get<int>());
-      EXPECT_EQ(result["stars"], 3) << result.dump(1);
-    }
+// The recorded solution is the level's proof of par: it wins within par, for three stars.
+TEST(ShippedLevels, EachRecordedSolutionEarnsThreeStars) {
+  const auto solutions = Solutions();
+  for (const auto& file : ShippedLevels()) {
+    SCOPED_TRACE(file.filename().string());
+    ASSERT_TRUE(solutions.contains(file.filename().string())) << "no recorded shots";
+    const auto result = tool::Play(file, RecordedShots(solutions[file.filename().string()]));
+    ASSERT_EQ(result["result"], "Level Clear") << result.dump(1);
+    EXPECT_LE(result["shots"].get<int>(), result["par"].get<int>());
+    EXPECT_EQ(result["stars"], 3) << result.dump(1);
   }
 }
 
