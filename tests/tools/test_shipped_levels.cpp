@@ -31,11 +31,12 @@ TEST(ShippedLevels, TheBuildListsEveryFile) {
         << n;
 }
 
-TEST(ShippedLevels, EveryLevelBuilds) {
+TEST(ShippedLevels, EveryLevelBuildsAndChecksWithoutAWarning) {
   const auto files = ShippedLevels();
   ASSERT_GE(files.size(), 3u);
   std::ostringstream out;
   EXPECT_EQ(tool::Check(files, out), 0) << out.str();
+  EXPECT_EQ(out.str(), "");
 }
 
 // Every shipped level is won by the shots recorded for it: the list is a test, so the level must
