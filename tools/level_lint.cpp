@@ -112,14 +112,13 @@ class Linter {
         if (mustBeInside && (x < 0 || y < 0 || x > kFieldWidthPixels || y > kFieldHeightPixels))
           Error(LineOf(p), "the " + std::string(kind->word) + " at (" + Number(x) + ", " +
                                Number(y) + ") is outside the field (0, 0) to (" +
-                               Number(kFieldWidthPixels) + ", " + Number(kFieldHeightPixels) +
-                               ")");
+                               Number(kFieldWidthPixels) + ", " + Number(kFieldHeightPixels) + ")");
         if (!placed && kind->places != LevelKind::Places::Nothing)
-          placed = Placed{LineOf(object),
-                          kind->word,
-                          {x, y, object.attribute("width").as_float(),
-                           object.attribute("height").as_float()},
-                          false};
+          placed = Placed{
+              LineOf(object),
+              kind->word,
+              {x, y, object.attribute("width").as_float(), object.attribute("height").as_float()},
+              false};
       }
     if (placed) {
       placed->turned = turned;

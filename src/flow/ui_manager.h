@@ -4,6 +4,7 @@
 // operations of the in-level buttons (pause, resume, restart, replay, next level, quit).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "level/in_level_interface.h"
@@ -22,6 +23,8 @@ class UIManager : public InLevelInterface {
   /// How long a decided outcome waits before its panel shows, and a level that did not build
   /// before the player is taken back to the home menu.
   static constexpr float kResultDelay = 2.0f;
+  /// The characters a line of the build-error panel holds.
+  static constexpr std::size_t kErrorColumns = 44;
 
   static Ref<UIManager> _instance;
 
@@ -41,6 +44,10 @@ class UIManager : public InLevelInterface {
   /// Shown after a win unless the level is the last that ships; replay takes its place then.
   Ref<GameObject> _nextBtn;
   Ref<GameObject> _replayBtn;
+  /// Shown instead of play when the level did not build: the "FILE:LINE: what" message and a
+  /// way home. Without it the player is taken home after kResultDelay.
+  Ref<GameObject> _errorPanel;
+  Ref<UiText> _errorText;
 
   // The outcome of the attempt. Anyone reads them; they are set only by the outcome rule and
   // by ShowGameOver, HostageDied and the level-clear routine.
@@ -94,8 +101,14 @@ class UIManager : public InLevelInterface {
   void ShowResult(const char* headline, int score);
   void LoadSceneAtNormalSpeed(const char* scene);
 
+  void ShowBuildError(const LevelLoad& level);
+
   bool resultShown_ = false;
   float failedFor_ = -1;  // unscaled seconds since a failed build was seen; < 0: none
 };
+
+/// `text` broken into lines of at most `width` characters, at spaces or after a '/' (a long file
+/// path); a word longer than a line is cut where it must be.
+std::string WrapLines(std::string_view text, std::size_t width);
 
 }  // namespace qv
