@@ -47,6 +47,8 @@ struct EngineConfig {
   std::uint32_t seed = 1;
   AddressOpener::Backend openAddress;  // empty: the system's
   int shippedLevels = -1;              // Level1 … LevelN ship; -1: the ones the build found
+  /// A level file read as TextResources::kPlayedLevel in place of the folder's own; empty: none.
+  std::filesystem::path playedFile;
 };
 
 class Engine {

@@ -23,6 +23,8 @@ class Headless {
     std::filesystem::path resourceFolder;
     /// Level1 … LevelN ship there; -1: the game's own levels.
     int shippedLevels = -1;
+    /// A level file played as Level1 (see EngineConfig::playedFile); empty: none.
+    std::filesystem::path playedFile;
   };
 
   Headless() : Headless(Options{}) {}

@@ -29,12 +29,15 @@ struct Home {
   Engine engine;
 
   explicit Home(std::filesystem::path levels = AssetsFolder() / "levels", int shipped = -1)
-      : engine(EngineConfig{store.Path(), std::move(levels), 1,
+      : engine(EngineConfig{store.Path(),
+                            std::move(levels),
+                            1,
                             [this](const std::string& a) {
                               opened.push_back(a);
                               return true;
                             },
-                            shipped}) {
+                            shipped,
+                            {}}) {
     engine.GetLog().SetSink(logs.Sink());
     content::RegisterAll(engine);
   }
