@@ -272,7 +272,8 @@ nlohmann::ordered_json Play(const std::filesystem::path& file, const PlayOptions
   }
   Headless& h = s.H();
   Engine& e = h.GetEngine();
-  auto seconds = [&] { return e.GetTime().Now(); };
+  // Wall-clock seconds of the run: a level that did not build stops time under its error panel.
+  auto seconds = [&] { return e.GetTime().UnscaledNow(); };
   auto runWhile = [&](const std::function<bool()>& keepGoing, double limit) {
     const double end = seconds() + limit;
     while (keepGoing() && seconds() < end) h.Step(1);
