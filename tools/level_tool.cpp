@@ -17,9 +17,11 @@
 #include "flow/ui_manager.h"
 #include "level/level_load.h"
 #include "platform/headless.h"
+#include "platform/physics.h"
 #include "platform/ui/ui.h"
 #include "shooting/character_controller.h"
 #include "shooting/cross_hair.h"
+#include "tools/level_lint.h"
 #include "tools/monkey.h"
 #include "tools/rate.h"
 
@@ -59,7 +61,7 @@ class Session {
   /// first frame, so the build is seen exactly as placed.
   Session(const std::filesystem::path& file, int level, ScreenSize size, bool hold = true,
           const std::function<void(KeyValueStore&)>& prepare = {}) {
-    std::string text;
+    std::string& text = text_;
     readError_ = ReadLevelFile(file, text);
     if (!readError_.empty()) return;
     Headless::Options o;
@@ -88,11 +90,13 @@ class Session {
   }
 
   const std::string& ReadError() const { return readError_; }
+  const std::string& Text() const { return text_; }
   LevelLoad* Loader() const { return LevelLoad::_instance.get(); }
   Headless& H() { return *h_; }
 
  private:
   std::string readError_;
+  std::string text_;
   std::filesystem::path folder_;
   LogCapture logs_;
   std::unique_ptr<Headless> h_;
@@ -132,13 +136,31 @@ int Check(const std::vector<std::filesystem::path>& files, std::ostream& out) {
   int code = 0;
   for (const auto& file : files) {
     Session s(file, LevelNumberOf(file), ScreenSize{});
+    const auto say = [&](int line, bool error, const std::string& message) {
+      out << file.string() << ":" << line << (error ? ": error: " : ": warning: ") << message
+          << "\n";
+      if (error) code = 1;
+    };
     if (!s.ReadError().empty()) {
-      out << file.string() << ":0: " << s.ReadError() << "\n";
-      code = 1;
-    } else if (const auto& err = s.Loader()->lastError) {
-      out << file.string() << ":" << err->line << ": " << err->message << "\n";
-      code = 1;
+      say(0, true, s.ReadError());
+      continue;
     }
+    const LevelLoad& l = *s.Loader();
+    if (l.lastError) {
+      say(l.lastError->line, true, l.lastError->message);
+      continue;
+    }
+    BuiltCounts built{l._zombieTotal, l._bulletTotal, {}};
+    const auto moves = [](const GameObject* o) {
+      const auto* body = o ? o->GetInChildren<Rigidbody2D>() : nullptr;
+      return body && body->Type() == BodyType::Dynamic;
+    };
+    for (const auto& p : l.placed)
+      if (moves(p.object.get())) built.moving.push_back(p.kind);
+    for (const LevelKind& k : l.kinds)
+      if (k.places == LevelKind::Places::Shooter && moves(l._player.get()))
+        built.moving.push_back(k.word);
+    for (const Finding& f : Lint(s.Text(), l.kinds, built)) say(f.line, f.error, f.message);
   }
   return code;
 }
@@ -252,7 +274,8 @@ bool Decided() {
 int RunShots(Session& s, const PlayOptions& options, bool stopWhenLost) {
   Headless& h = s.H();
   Engine& e = h.GetEngine();
-  auto seconds = [&] { return e.GetTime().Now(); };
+  // Wall-clock seconds of the run: a level that did not build stops time under its error panel.
+  auto seconds = [&] { return e.GetTime().UnscaledNow(); };
   auto runWhile = [&](const std::function<bool()>& keepGoing, double limit) {
     const double end = seconds() + limit;
     while (keepGoing() && seconds() < end && !(stopWhenLost && Decided())) h.Step(1);

@@ -12,8 +12,9 @@
 
 namespace qv::tool {
 
-/// Checks that every file builds; writes one "FILE:LINE: what is wrong" line per bad file to
-/// `out`. Returns 0 when all build, 1 otherwise.
+/// Checks every file: that it builds, and then the designer's checks (tools/level_lint.h). Writes
+/// one "FILE:LINE: error: what is wrong" or "FILE:LINE: warning: …" line per finding to `out`.
+/// Returns 1 when any file has an error, else 0.
 int Check(const std::vector<std::filesystem::path>& files, std::ostream& out);
 
 /// Builds `file` on a screen of the given aspect ratio and describes the result.

@@ -32,8 +32,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quorvin [--frames N] [--scene NAME] [--level N] [--size WxH] [--verbose]\n"
-    "       quorvin --screenshot FILE [--frames N] [--scene NAME] [--level N] [--size WxH]\n"
+    "usage: quorvin [--frames N] [--scene NAME] [--level N | --level-file FILE] [--size WxH]\n"
+    "               [--verbose]\n"
+    "       quorvin --screenshot FILE [--frames N] [--scene NAME] [--level N | --level-file FILE]\n"
+    "               [--size WxH]\n"
     "       quorvin --version\n"
     "\n"
     "  --screenshot FILE  draw N frames of 1/60 s without a window or sound and write the\n"
@@ -42,6 +44,10 @@ constexpr const char* kUsage =
     "  --scene NAME       start in this scene (default Home)\n"
     "  --level N          play level N first (with --scene Game), on a store of its own that\n"
     "                     is thrown away at the end, so the player's save stays as it was\n"
+    "  --level-file FILE  play FILE as the level (in the Game scene unless --scene is given),\n"
+    "                     on a store thrown away at the end; FILE is read again at every\n"
+    "                     restart of the level, so a save in the editor shows at the next\n"
+    "                     restart\n"
     "  --size WxH         the window or picture size in pixels (default 1280x720)\n"
     "  --verbose          write the debug log too\n";
 
@@ -54,7 +60,8 @@ struct Arguments {
   std::optional<std::string> screenshot;
   std::optional<int> frames;
   std::optional<int> level;
-  std::string scene = "Home";
+  std::optional<std::string> levelFile;
+  std::optional<std::string> scene;
   int width = 1280, height = 720;
   bool verbose = false;
 };
@@ -97,6 +104,8 @@ std::optional<Arguments> Parse(int argc, char** argv) {
     } else if (option == "--level") {
       a.level = Positive<int>(value);
       if (!a.level) return std::nullopt;
+    } else if (option == "--level-file" && !value.empty()) {
+      a.levelFile = std::string(value);
     } else if (option == "--scene" && !value.empty()) {
       a.scene = std::string(value);
     } else if (option == "--size") {
@@ -105,7 +114,24 @@ std::optional<Arguments> Parse(int argc, char** argv) {
       return std::nullopt;
     }
   }
+  if (a.levelFile && a.level) return std::nullopt;  // the file is the level
+  if (a.levelFile) a.level = 1;
   return a;
+}
+
+// The file played with --level-file, absolute (the game reads it at every restart, whatever
+// the working folder is then); what is wrong when it cannot be read now.
+std::string PlayedFile(const Arguments& a, std::filesystem::path& out) {
+  if (!a.levelFile) return {};
+  std::error_code ec;
+  out = std::filesystem::absolute(*a.levelFile, ec);
+  if (ec || std::filesystem::is_directory(out, ec) || !std::ifstream(out, std::ios::binary))
+    return "quorvin: cannot read the level file " + *a.levelFile;
+  return {};
+}
+
+std::string SceneOf(const Arguments& a) {
+  return a.scene.value_or(a.levelFile ? "Game" : "Home");
 }
 
 // A folder in the system's temporary folder, removed with everything in it at the end.
@@ -153,21 +179,25 @@ int Screenshot(const Arguments& a) {
   } session;
 
   qv::Headless::Options options;
+  if (const std::string problem = PlayedFile(a, options.playedFile); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
+  }
   options.screenWidth = static_cast<float>(a.width);
   options.screenHeight = static_cast<float>(a.height);
   qv::Headless run(options);
   qv::Engine& engine = run.GetEngine();
   engine.GetLog().SetDebugEnabled(a.verbose);
   qv::content::RegisterAll(engine);
-  if (!engine.HasScene(a.scene)) {
-    std::fprintf(stderr, "no scene named '%s'\n", a.scene.c_str());
+  if (!engine.HasScene(SceneOf(a))) {
+    std::fprintf(stderr, "no scene named '%s'\n", SceneOf(a).c_str());
     return 1;
   }
   auto screen = qv::OffscreenScreen::Create(a.width, a.height, engine.GetLog());
   if (!screen) return 1;
   screen->Attach(engine);
   if (a.level) engine.Store().SetInt("Level", *a.level);
-  engine.LoadSceneNow(a.scene);
+  engine.LoadSceneNow(SceneOf(a));
   run.Step(a.frames.value_or(kScreenshotFrames));
 
   const std::optional<qv::RgbImage> frame = screen->ReadFrame();
@@ -200,6 +230,10 @@ int Window(const Arguments& a) {
   }
   config.storeFolder = tryOut ? tryOut->Path() : qv::DefaultStoreFolder();
   config.resourceFolder = qv::AssetsFolder() / "levels";
+  if (const std::string problem = PlayedFile(a, config.playedFile); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
+  }
   qv::Engine engine(std::move(config));
   engine.GetLog().SetDebugEnabled(a.verbose);
   // Before the first scene: its advertising controller asks for an advertisement as it wakes.
@@ -209,7 +243,7 @@ int Window(const Arguments& a) {
   // Without a sound device the game plays on silently.
   engine.SetAudio(qv::MakeMixerBackend(engine.GetLog()));
   if (a.level) engine.Store().SetInt("Level", *a.level);
-  if (!engine.LoadSceneNow(a.scene)) return 1;
+  if (!engine.LoadSceneNow(SceneOf(a))) return 1;
   return qv::Desktop::Run(engine, options);
 }
 

@@ -159,6 +159,22 @@ void ResultPanel(GameObject& canvas, UIManager& ui) {
   dimmer->SetActive(false);
 }
 
+// Over everything when the level did not build: what is wrong, where, and the way home.
+void BuildErrorPanel(GameObject& canvas, UIManager& ui) {
+  constexpr Vec2 kSize{860, 540};
+  GameObject* dimmer = nullptr;
+  GameObject& panel = Panel(canvas, "BuildErrorPanel", kSize, dimmer);
+  Title(panel, "Title", "This level did not build", kSize, 48);
+  ui._errorText = &Label(panel, "ErrorText", "", {0.5f, 0.5f}, {0, 40}, {kSize.x - 80, 220}, 30,
+                         false, kCaption);
+  IconButton(panel, "QuitButton", "icon_home.svg", "Home", {0, -150}, 112,
+             Call(ui, &UIManager::QuitGame))
+      .Get<UiButton>()
+      ->answersBack = true;
+  ui._errorPanel = dimmer;
+  dimmer->SetActive(false);
+}
+
 }  // namespace
 
 void BuildAmmunitionPlate(GameObject& canvas, UIManager& ui) {
@@ -221,6 +237,7 @@ void BuildGameInterface(GameObject& canvas, UIManager& ui) {
   PauseButton(canvas, ui);
   PausePanel(canvas, ui);
   ResultPanel(canvas, ui);
+  BuildErrorPanel(canvas, ui);
 }
 
 }  // namespace qv::content

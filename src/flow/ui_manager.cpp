@@ -105,6 +105,38 @@ void UIManager::MarkNextShot() {
   mark->SetActive(true);
 }
 
+// ---- a level that did not build -------------------------------------------------------
+
+std::string WrapLines(std::string_view text, std::size_t width) {
+  std::string out;
+  std::size_t column = 0;
+  while (!text.empty()) {
+    // The next piece: up to and with a '/', or up to a space (the space dropped at a break).
+    std::size_t end = text.find_first_of(" /");
+    end = end == std::string_view::npos ? text.size() : end + (text[end] == '/' ? 1 : 0);
+    std::string_view piece = text.substr(0, std::max<std::size_t>(end, 1));
+    const bool space = piece == " ";
+    if (space && column == 0) {
+      text.remove_prefix(1);
+      continue;
+    }
+    if (column > 0 && column + piece.size() > width && !space) {
+      if (out.back() == ' ') out.pop_back();
+      out += '\n';
+      column = 0;
+    }
+    while (piece.size() > width) {  // a word longer than a line
+      out.append(piece.substr(0, width)).append("\n");
+      text.remove_prefix(width);
+      piece.remove_prefix(width);
+    }
+    out += piece;
+    column += piece.size();
+    text.remove_prefix(piece.size());
+  }
+  return out;
+}
+
 // ---- the outcome --------------------------------------------------------------------
 
 LevelLoad* UIManager::BuiltLevel() const {
@@ -123,7 +155,10 @@ void UIManager::Update() {
   if (LevelFailed()) {
     // Nothing here can be won or lost; the error is in the log, and the player goes back to
     // the menu even if the game was paused meanwhile.
-    if (failedFor_ < 0) {
+    if (failedFor_ < 0 && _errorPanel) {
+      failedFor_ = kResultDelay;  // the panel's home button takes the player back
+      ShowBuildError(*LevelLoad::_instance);
+    } else if (failedFor_ < 0) {
       failedFor_ = 0;
       GetEngine().GetLog().Debug("the level did not build; back to the home menu in 2 seconds");
     } else if (failedFor_ < kResultDelay) {
@@ -148,6 +183,21 @@ void UIManager::Update() {
   // Win. A count below 0 would otherwise leave the attempt neither won nor lost.
   if (level->_zombieTotal <= 0 && !isGameOver && !girlDie && !isClear)
     StartRoutine(ShowLevelClearIE());
+}
+
+void UIManager::ShowBuildError(const LevelLoad& level) {
+  std::string where = "level";
+  if (!level.resourceName.empty())
+    where = GetEngine().Resources().PathOf(level.resourceName).string();
+  const LevelError& error = *level.lastError;
+  if (_errorText)
+    _errorText->text =
+        WrapLines(where + ":" + std::to_string(error.line) + ": " + error.message, kErrorColumns);
+  // Nothing is played: time stands (what was placed before the failure stays still, and the
+  // intro banner steps aside as it does for the pause panel) until Home restores it.
+  GetTime().SetTimeScale(0);
+  SetShown(_pausePanel, false);
+  SetShown(_errorPanel, true);
 }
 
 void UIManager::ShowGameOver() {
@@ -232,6 +282,7 @@ void UIManager::ShowResult(const char* headline, int score) {
 // ---- the buttons --------------------------------------------------------------------
 
 void UIManager::PauseGame() {
+  if (LevelFailed() && _errorPanel) return;  // the error panel is all there is to do
   GetTime().SetTimeScale(0);
   SetShown(_pausePanel, true);
 }

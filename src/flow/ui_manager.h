@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "level/in_level_interface.h"
@@ -30,6 +31,8 @@ class UIManager : public InLevelInterface {
   static constexpr float kIconSpacing = 20.0f;
   static constexpr float kIconWidth = 15.0f;
   static constexpr float kPlateMargin = 8.0f;
+  /// The characters a line of the build-error panel holds.
+  static constexpr std::size_t kErrorColumns = 44;
 
   static Ref<UIManager> _instance;
 
@@ -51,6 +54,10 @@ class UIManager : public InLevelInterface {
   /// Shown after a win unless the level is the last that ships; replay takes its place then.
   Ref<GameObject> _nextBtn;
   Ref<GameObject> _replayBtn;
+  /// Shown instead of play when the level did not build: the "FILE:LINE: what" message and a
+  /// way home. Without it the player is taken home after kResultDelay.
+  Ref<GameObject> _errorPanel;
+  Ref<UiText> _errorText;
 
   /// The result panel's row of stars, shown after a clear: the stars earned bright, the others
   /// dimmed to `dimStar`.
@@ -133,9 +140,15 @@ class UIManager : public InLevelInterface {
   void MarkNextShot();
   void LoadSceneAtNormalSpeed(const char* scene);
 
+  void ShowBuildError(const LevelLoad& level);
+
   bool resultShown_ = false;
   int starsEarned_ = 0;
   float failedFor_ = -1;  // unscaled seconds since a failed build was seen; < 0: none
 };
+
+/// `text` broken into lines of at most `width` characters, at spaces or after a '/' (a long file
+/// path); a word longer than a line is cut where it must be.
+std::string WrapLines(std::string_view text, std::size_t width);
 
 }  // namespace qv

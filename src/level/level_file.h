@@ -13,6 +13,10 @@ namespace qv {
 /// and a number that large would leave the range in which physics and drawing work.
 inline constexpr int kLevelNumberLimit = 1'000'000;
 
+/// A level places at most this many objects (the shipped ones place a dozen or so); a file with
+/// more is refused at the first one beyond, so a runaway file cannot fill the scene.
+inline constexpr int kMostLevelObjects = 1000;
+
 /// Optional white space and sign, decimal digits, optional white space; within the limit.
 std::optional<int> ParseLevelInteger(std::string_view text);
 /// Optional white space and sign, digits with an optional "." fraction and an optional exponent,

@@ -164,8 +164,13 @@ bool LevelLoad::ReadWalls(const pugi::xml_node& group) {
 }
 
 bool LevelLoad::ReadElements(const pugi::xml_node& group) {
-  for (const pugi::xml_node& o : group.children("object"))
+  int count = 0;
+  for (const pugi::xml_node& o : group.children("object")) {
+    if (++count > kMostLevelObjects)
+      return Fail(LineOf(o), "more than " + std::to_string(kMostLevelObjects) +
+                                 " objects in \"Elements\", far more than a level");
     if (!ReadObject(o)) return false;
+  }
   return true;
 }
 

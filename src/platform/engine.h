@@ -48,6 +48,8 @@ struct EngineConfig {
   AddressOpener::Backend openAddress;  // empty: the system's
   int shippedLevels = -1;              // Level1 … LevelN ship; -1: the ones the build found
   bool storeInMemory = false;          // keep the store in memory only, never on disk
+  /// A level file read as TextResources::kPlayedLevel in place of the folder's own; empty: none.
+  std::filesystem::path playedFile;
 };
 
 class Engine {

@@ -27,7 +27,7 @@ Headless::Headless(const Options& options)
             engine_.GetLog().Debug("headless: an address was not opened");
             return true;
           },
-          options.shippedLevels, !options.storeOnDisk}) {
+          options.shippedLevels, !options.storeOnDisk, options.playedFile}) {
   engine_.SetScreenSize(options.screenWidth, options.screenHeight);
 }
 

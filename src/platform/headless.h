@@ -26,6 +26,8 @@ class Headless {
     /// Keep the store's file in Folder()/"store" (for a test that reads it). Otherwise the
     /// store lives in memory, so a run touches no disk for it.
     bool storeOnDisk = false;
+    /// A level file played as Level1 (see EngineConfig::playedFile); empty: none.
+    std::filesystem::path playedFile;
   };
 
   Headless() : Headless(Options{}) {}

@@ -14,19 +14,29 @@ bool IsPlainName(std::string_view name) {
 
 }  // namespace
 
-TextResources::TextResources(std::filesystem::path folder, int shippedLevels)
-    : folder_(std::move(folder)), shippedLevels_(shippedLevels < 0 ? 0 : shippedLevels) {}
+TextResources::TextResources(std::filesystem::path folder, int shippedLevels,
+                             std::filesystem::path playedFile)
+    : folder_(std::move(folder)),
+      shippedLevels_(shippedLevels < 0 ? 0 : shippedLevels),
+      playedFile_(std::move(playedFile)) {}
+
+std::pair<std::filesystem::path, std::string> TextResources::Where(std::string_view name) const {
+  if (!playedFile_.empty() && name == kPlayedLevel)
+    return {playedFile_.parent_path(), playedFile_.filename().string()};
+  return {folder_, std::string(name) + std::string(kExtension)};
+}
 
 std::filesystem::path TextResources::PathOf(std::string_view name) const {
   if (!IsPlainName(name)) return {};
-  return resources::PathOf(folder_, std::string(name) + std::string(kExtension));
+  const auto [folder, file] = Where(name);
+  return resources::PathOf(folder, file);
 }
 
 std::optional<std::string> TextResources::Load(std::string_view name, std::string* why) const {
   if (!IsPlainName(name)) return std::nullopt;
   // A file that cannot be opened is a missing resource, which the caller names itself.
-  const std::string file = std::string(name) + std::string(kExtension);
-  SDL_RWops* rw = resources::Open(folder_, file);
+  const auto [folder, file] = Where(name);
+  SDL_RWops* rw = resources::Open(folder, file);
   if (!rw) return std::nullopt;
   std::optional<std::string> text = resources::ReadAll(rw, PathOf(name).string(), why);
   SDL_RWclose(rw);

@@ -7,13 +7,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qv {
 
 class TextResources {
  public:
-  /// `shippedLevels`: Level1 … LevelN ship in the folder.
-  TextResources(std::filesystem::path folder, int shippedLevels = 0);
+  /// `shippedLevels`: Level1 … LevelN ship in the folder. `playedFile`, when given, is read as
+  /// kPlayedLevel in place of the folder's own (a level file played from the command line).
+  TextResources(std::filesystem::path folder, int shippedLevels = 0,
+                std::filesystem::path playedFile = {});
+
+  /// The resource that a played file stands for.
+  static constexpr std::string_view kPlayedLevel = "Level1";
 
   /// The whole text, or nothing when the resource is missing, unreadable, larger than a shipped
   /// text may be, or the name is not a plain resource name (empty, or holding a path separator,
@@ -30,6 +36,10 @@ class TextResources {
  private:
   std::filesystem::path folder_;
   int shippedLevels_;
+  std::filesystem::path playedFile_;
+
+  // The folder and the file name that `name` is read from.
+  std::pair<std::filesystem::path, std::string> Where(std::string_view name) const;
 };
 
 /// The levels the build found in the game's assets/levels (Level1 … LevelN, up to the first

@@ -32,12 +32,16 @@ struct Home {
   Engine engine;
 
   explicit Home(std::filesystem::path levels = AssetsFolder() / "levels", int shipped = -1)
-      : engine(EngineConfig{store.Path(), std::move(levels), 1,
+      : engine(EngineConfig{store.Path(),
+                            std::move(levels),
+                            1,
                             [this](const std::string& a) {
                               opened.push_back(a);
                               return browserOpens;
                             },
-                            shipped}) {
+                            shipped,
+                            false,
+                            {}}) {
     engine.GetLog().SetSink(logs.Sink());
     content::RegisterAll(engine);
   }

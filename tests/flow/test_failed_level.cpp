@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "content/content.h"
@@ -9,7 +10,7 @@ namespace qv {
 namespace {
 
 // The shipped "Game" scene on a level that cannot be played: it declares no outcome, stores
-// nothing and takes the player back to the home menu.
+// nothing, shows the build's FILE:LINE message on a panel and goes home from its Home button.
 struct FailedCase {
   const char* name;
   const char* file;  // null: no level file at all
@@ -23,7 +24,7 @@ void PrintTo(const FailedCase& c, std::ostream* os) {
 
 class FailedLevel : public ::testing::TestWithParam<FailedCase> {};
 
-TEST_P(FailedLevel, DeclaresNoOutcomeStoresNothingAndGoesHome) {
+TEST_P(FailedLevel, DeclaresNoOutcomeStoresNothingAndShowsTheErrorUntilHome) {
   const FailedCase& c = GetParam();
   TempFolder levels;
   if (c.file) std::ofstream(levels.Path() / "Level4.tmx") << c.file;
@@ -48,11 +49,31 @@ TEST_P(FailedLevel, DeclaresNoOutcomeStoresNothingAndGoesHome) {
     ui.HostageDied();
   }
 
-  h.RunSeconds(1.9f);
-  EXPECT_EQ(e.ActiveScene().Name(), "Game");
+  h.RunSeconds(5);
+  EXPECT_EQ(e.ActiveScene().Name(), "Game") << "the panel stays until the player leaves";
   EXPECT_FALSE(ui.isClear);
   EXPECT_FALSE(ui.isGameOver);
-  h.RunSeconds(0.2f);
+  ASSERT_TRUE(ui._errorPanel && ui._errorPanel->ActiveSelf());
+  EXPECT_FALSE(ui._pausePanel->ActiveSelf());
+  EXPECT_FALSE(ui._gameOverPanel->ActiveSelf());
+  // The same words as the log's line, broken to fit the panel.
+  std::string shown = ui._errorText->text;
+  std::replace(shown.begin(), shown.end(), '\n', ' ');
+  ASSERT_EQ(logs.errors.size(), 1u);
+  std::string logged = logs.errors[0];
+  std::replace(logged.begin(), logged.end(), '\n', ' ');
+  EXPECT_NE(logged.find(shown.substr(shown.find("Level4.tmx:"))), std::string::npos)
+      << shown << "\n"
+      << logged;
+
+  GameObject* home = ui.Object().Child("BuildErrorPanel/Panel/QuitButton");
+  ASSERT_NE(home, nullptr);
+  const Vec2 centre = home->Get<UiRect>()->ScreenRect().Center();
+  e.GetPointer().SetRaw(true, centre);
+  h.Step();
+  e.GetPointer().SetRaw(false, centre);
+  h.Step();
+  h.Step();
   EXPECT_EQ(e.ActiveScene().Name(), "Home");
   EXPECT_EQ(e.GetTime().TimeScale(), 1);
   EXPECT_EQ(test::FileText(e.Store().File()), storeBefore);
@@ -74,8 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  "value=\"goodguy\"/></properties></object>\n"
                                  "<object x=\"3\"/>\n</objectgroup>\n</map>\n",
                                  false, true, 1},
-                      FailedCase{"PausedStillGoesHome", nullptr, true, false}),
+                      FailedCase{"PausedStillShowsTheError", nullptr, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FailedLevel, TheMessageIsBrokenIntoLinesAtSpacesAndPathSlashes) {
+  EXPECT_EQ(WrapLines("short", 10), "short");
+  EXPECT_EQ(WrapLines("one two three four", 9), "one two\nthree\nfour");
+  EXPECT_EQ(WrapLines("/a/long/path/Level4.tmx:3: bad", 14), "/a/long/path/\nLevel4.tmx:3:\nbad");
+  EXPECT_EQ(WrapLines("abcdefghij", 4), "abcd\nefgh\nij");
+}
 
 }  // namespace
 }  // namespace qv

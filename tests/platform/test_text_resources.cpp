@@ -35,6 +35,25 @@ TEST_F(TextResourcesTest, ReadsTheWholeFileAndAMissingOneAsNone) {
   EXPECT_EQ(resources_.Load("Level3"), std::nullopt);
 }
 
+// A file played from the command line stands for Level1 wherever it lies and whatever its name,
+// read afresh at every load; every other level still comes from the folder.
+TEST_F(TextResourcesTest, APlayedFileIsReadAsLevelOneAtEveryLoad) {
+  const fs::path mine = root_.Path() / "drafts" / "my level.tmx";
+  Write(mine, "first save");
+  Write(levels_ / "Level1.tmx", "shipped 1");
+  Write(levels_ / "Level2.tmx", "shipped 2");
+  const TextResources played(levels_, 2, mine);
+
+  EXPECT_EQ(played.Load("Level1"), "first save");
+  EXPECT_EQ(played.PathOf("Level1"), mine);
+  Write(mine, "second save");
+  EXPECT_EQ(played.Load("Level1"), "second save");
+  EXPECT_EQ(played.Load("Level2"), "shipped 2");
+  EXPECT_EQ(resources_.Load("Level1"), "shipped 1") << "without a played file, the folder's own";
+  fs::remove(mine);
+  EXPECT_EQ(played.Load("Level1"), std::nullopt) << "a file gone is a missing level";
+}
+
 TEST_F(TextResourcesTest, AFileChangedBetweenLoadsReadsTheNewText) {
   Write(levels_ / "Level7.tmx", "before");
   ASSERT_EQ(resources_.Load("Level7"), "before");

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "level/level_file.h"
 #include "support/level_fixture.h"
 #include "support/temp_folder.h"
 #include "tools/level_tool.h"
@@ -24,8 +25,10 @@ std::filesystem::path WriteFile(const TempFolder& dir, const std::string& name,
 
 TEST(LevelTool, CheckNamesEachBadFileWithItsLine) {
   TempFolder dir;
-  const auto good =
-      WriteFile(dir, "Level4.tmx", ElementsMap(Object(100, 100, {{"thing", "zombie"}})));
+  const auto good = WriteFile(
+      dir, "Level4.tmx",
+      ElementsMap(Object(20, 400, {{"thing", "player"}}) + Object(600, 400, {{"thing", "zombie"}}) +
+                  Object(20, 20, {{"thing", "bullet1"}})));
   const auto bad =
       WriteFile(dir, "mine.tmx",
                 "<map>\n<objectgroup name=\"Elements\">\n<object x=\"1\" y=\"2\"><properties>\n"
@@ -36,8 +39,8 @@ TEST(LevelTool, CheckNamesEachBadFileWithItsLine) {
   EXPECT_EQ(tool::Check({good}, out), 0);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(tool::Check({good, bad, missing}, out), 1);
-  EXPECT_EQ(out.str(), bad.string() + ":4: \"speed\" is not a whole number: \"fast\"\n" +
-                           missing.string() + ":0: cannot read the file\n");
+  EXPECT_EQ(out.str(), bad.string() + ":4: error: \"speed\" is not a whole number: \"fast\"\n" +
+                           missing.string() + ":0: error: cannot read the file\n");
 }
 
 TEST(LevelTool, DumpDescribesTheBuildInOrder) {
@@ -168,13 +171,85 @@ TEST(LevelTool, AFileFarLargerThanALevelIsRefusedWithOneLine) {
     std::ostringstream out;
     EXPECT_EQ(tool::Check({file}, out), 1);
     EXPECT_EQ(out.str(),
-              file.string() + ":0: the file is larger than 4 MB, far more than a level\n");
+              file.string() + ":0: error: the file is larger than 4 MB, far more than a level\n");
     EXPECT_EQ(tool::Dump(file)["error"]["message"],
               "the file is larger than 4 MB, far more than a level");
   }
   std::ostringstream out;
   EXPECT_EQ(tool::Check({dir.Path()}, out), 1);
-  EXPECT_EQ(out.str(), dir.Path().string() + ":0: cannot read the file (it is a folder)\n");
+  EXPECT_EQ(out.str(), dir.Path().string() + ":0: error: cannot read the file (it is a folder)\n");
+}
+
+// Each mistake a designer makes that the game builds in silence, in a level that is otherwise
+// whole (a shooter, a zombie, one shot): check names it on its line, as an error (exit 1) or a
+// warning (exit 0), and says nothing else.
+TEST(LevelTool, CheckTellsEveryMistakeOnItsLine) {
+  const std::string shooter = Object(20, 400, {{"thing", "player"}});
+  const std::string zombie = Object(600, 400, {{"thing", "zombie"}});
+  const std::string shot = Object(20, 20, {{"thing", "bullet1"}});
+  const auto sized = [](const std::string& object, int w, int h) {
+    std::string s = object;
+    s.insert(s.find('>'),
+             " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"");
+    return s;
+  };
+  const struct {
+    const char* what;
+    std::string map;
+    int line;  // 0: any line
+    const char* says;
+  } cases[] = {
+      {"no shooter", ElementsMap(zombie + shot), 1, "error: the level has no shooter"},
+      {"no zombie", ElementsMap(shooter + shot), 1, "error: the level has no zombie"},
+      {"no ammunition", ElementsMap(shooter + zombie), 1, "error: the level has no ammunition"},
+      {"shooter off the canvas",
+       ElementsMap(Object(20, 900, {{"thing", "player"}}) + zombie + shot), 9,
+       "error: the player at (20, 900) is outside the field"},
+      {"zombie far outside", ElementsMap(shooter + Object(5000, 400, {{"thing", "zombie"}}) + shot),
+       14, "error: the zombie at (5000, 400) is outside the field"},
+      {"key outside", ElementsMap(shooter + zombie + shot + Object(-40, 10, {{"thing", "key"}})),
+       24, "error: the key at (-40, 10) is outside the field"},
+      {"misspelt kind",
+       ElementsMap(shooter + zombie + shot + Object(300, 300, {{"thing", "zombei"}})), 24,
+       "warning: unknown kind \"zombei\" in \"thing\""},
+      {"kind in another property",
+       ElementsMap(shooter + zombie + shot + Object(300, 300, {{"comment", "zombie"}})), 24,
+       "warning: the property \"comment\" holds the kind word \"zombie\""},
+      {"unknown property",
+       ElementsMap(shooter + zombie + shot + Object(300, 300, {{"sped", "3"}, {"thing", "box1"}})),
+       24, "warning: unknown property \"sped\""},
+      {"a layer the game does not read",
+       ElementsMap(shooter + zombie + shot + " </objectgroup>\n <objectgroup name=\"elements\">\n"),
+       23, "warning: the object layer \"elements\" is not read"},
+      {"a crate inside a zombie",
+       ElementsMap(shooter + sized(zombie, 45, 76) + shot +
+                   sized(Object(610, 420, {{"thing", "box1"}}), 32, 32)),
+       22, "warning: the box1 overlaps the zombie of line 12"},
+  };
+  TempFolder dir;
+  for (const auto& c : cases) {
+    const auto file = WriteFile(dir, "Level1.tmx", c.map);
+    std::ostringstream out;
+    const bool error = std::string_view(c.says).rfind("error", 0) == 0;
+    EXPECT_EQ(tool::Check({file}, out), error ? 1 : 0) << c.what << "\n" << out.str();
+    const std::string expected = file.string() + ":" + std::to_string(c.line) + ": " + c.says;
+    const std::string said = out.str();
+    EXPECT_EQ(said.rfind(expected, 0), 0u) << c.what << "\n" << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << "\n" << said;
+  }
+}
+
+TEST(LevelTool, ALevelWithMoreObjectsThanAnyLevelIsRefusedAtTheFirstBeyond) {
+  std::string objects;
+  for (int i = 0; i <= kMostLevelObjects; ++i) objects += Object(20, 20, {{"thing", "bullet1"}});
+  TempFolder dir;
+  const auto file = WriteFile(dir, "Level1.tmx", ElementsMap(objects));
+  std::ostringstream out;
+  EXPECT_EQ(tool::Check({file}, out), 1);
+  // The map's head is six lines, each object five.
+  EXPECT_EQ(out.str(), file.string() + ":" + std::to_string(7 + 5 * kMostLevelObjects) +
+                           ": error: more than 1000 objects in \"Elements\", far more than a "
+                           "level\n");
 }
 
 }  // namespace

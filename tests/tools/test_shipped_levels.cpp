@@ -31,11 +31,12 @@ TEST(ShippedLevels, TheBuildListsEveryFile) {
         << n;
 }
 
-TEST(ShippedLevels, EveryLevelBuilds) {
+TEST(ShippedLevels, EveryLevelBuildsAndChecksWithoutAWarning) {
   const auto files = ShippedLevels();
   ASSERT_GE(files.size(), 3u);
   std::ostringstream out;
   EXPECT_EQ(tool::Check(files, out), 0) << out.str();
+  EXPECT_EQ(out.str(), "");
 }
 
 // The screens the recorded shots are proven on: a 4:3 tablet, a 16:9 monitor, a 20:9 phone.

@@ -1,0 +1,169 @@
+#include "tools/level_lint.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <pugixml.hpp>
+
+#include "level/level_file.h"
+
+namespace qv::tool {
+namespace {
+
+// The group names the builder reads; any other object layer or group is passed over.
+constexpr std::array<std::string_view, 2> kReadGroups = {"Walls", "Elements"};
+
+// The property names that mean something: "thing" holds the kind, the modifiers change it, and
+// "par" (on the shooter) is the number of shots for all the stars.
+constexpr std::array<std::string_view, 8> kKnownNames = {
+    "thing", "rotate", "speed", "life", "range", "facetoright", "facetoleft", "par"};
+
+bool Known(std::string_view name) {
+  return std::find(kKnownNames.begin(), kKnownNames.end(), name) != kKnownNames.end();
+}
+
+std::string Quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool Overlaps(const Rect& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
+};
+
+// One object of "Elements" that places something: its rectangle and the first kind it places.
+struct Placed {
+  int line = 0;
+  std::string word;
+  Rect rect;
+  bool turned = false;  // its rectangle is not its footprint
+};
+
+class Linter {
+ public:
+  Linter(std::string_view text, std::span<const LevelKind> kinds) : text_(text), kinds_(kinds) {}
+
+  std::vector<Finding> Run(const BuiltCounts& built) {
+    built_ = &built;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text_.data(), text_.size())) return {};  // the build said why
+    bool shooter = false;
+    for (const pugi::xml_node& c : doc.document_element().children()) {
+      if (c.type() != pugi::node_element) continue;
+      const std::string_view kind = c.name();
+      const std::string_view name = c.attribute("name").value();
+      if ((kind == "objectgroup" || kind == "group") &&
+          std::find(kReadGroups.begin(), kReadGroups.end(), name) == kReadGroups.end())
+        Warn(c, "the " + std::string(kind == "group" ? "group" : "object layer") + " " +
+                    Quoted(name) + " is not read: the game reads only \"Elements\" (and " +
+                    "\"Walls\"); its objects are not placed");
+      if (kind == "objectgroup" && name == "Elements")
+        for (const pugi::xml_node& o : c.children("object")) shooter |= ReadObject(o);
+    }
+    Overlaps();
+    if (!shooter) Error(1, "the level has no shooter (no object with thing=\"player\")");
+    if (built.zombies == 0)
+      Error(1, "the level has no zombie: it would be won before the first shot");
+    if (built.ammunition == 0)
+      Error(1, "the level has no ammunition (no bullet1 … bullet4): it would be lost at once");
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return std::move(findings_);
+  }
+
+ private:
+  int LineOf(const pugi::xml_node& n) const { return LineOfOffset(text_, n.offset_debug()); }
+  void Warn(const pugi::xml_node& n, std::string message) {
+    findings_.push_back({LineOf(n), false, std::move(message)});
+  }
+  void Error(int line, std::string message) {
+    findings_.push_back({line, true, std::move(message)});
+  }
+
+  // True when the object places the shooter.
+  bool ReadObject(const pugi::xml_node& object) {
+    bool shooter = false;
+    std::optional<Placed> placed;
+    bool turned = false;
+    for (const pugi::xml_node& props : object.children("properties"))
+      for (const pugi::xml_node& p : props.children("property")) {
+        const std::string_view name = p.attribute("name").value();
+        const std::string_view value = p.attribute("value").value();
+        const LevelKind* kind = FindKind(kinds_, value);
+        if (name == "rotate" && ParseLevelReal(value).value_or(0) != 0) turned = true;
+        if (value == "90") turned = true;
+        if (name == "thing" && !kind)
+          Warn(p, "unknown kind " + Quoted(value) + " in \"thing\": nothing is placed");
+        if (name != "thing" && kind)
+          Warn(p, "the property " + Quoted(name) + " holds the kind word " + Quoted(value) +
+                      ": it places a " + std::string(value) + " (put kinds in \"thing\")");
+        else if (!Known(name) && value != "90")  // the value "90" turns, whatever the name
+          Warn(p, "unknown property " + Quoted(name) + ": the game does not read it");
+        if (!kind) continue;
+        if (kind->places == LevelKind::Places::Shooter) shooter = true;
+        const bool mustBeInside = kind->places == LevelKind::Places::Shooter ||
+                                  kind->counts == LevelKind::Counts::Zombie ||
+                                  std::string_view(kind->word) == "key";
+        const float x = object.attribute("x").as_float();
+        const float y = object.attribute("y").as_float();
+        if (mustBeInside && (x < 0 || y < 0 || x > kFieldWidthPixels || y > kFieldHeightPixels))
+          Error(LineOf(p), "the " + std::string(kind->word) + " at (" + Number(x) + ", " +
+                               Number(y) + ") is outside the field (0, 0) to (" +
+                               Number(kFieldWidthPixels) + ", " + Number(kFieldHeightPixels) + ")");
+        if (!placed && kind->places != LevelKind::Places::Nothing)
+          placed = Placed{
+              LineOf(object),
+              kind->word,
+              {x, y, object.attribute("width").as_float(), object.attribute("height").as_float()},
+              false};
+      }
+    if (placed) {
+      placed->turned = turned;
+      placed_.push_back(*placed);
+    }
+    return shooter;
+  }
+
+  void Overlaps() {
+    for (std::size_t i = 0; i < placed_.size(); ++i)
+      for (std::size_t j = i + 1; j < placed_.size(); ++j) {
+        const Placed& a = placed_[i];
+        const Placed& b = placed_[j];
+        if (a.turned || b.turned || !a.rect.Overlaps(b.rect)) continue;
+        if (!Moves(a.word) && !Moves(b.word)) continue;
+        findings_.push_back({b.line, false,
+                             "the " + b.word + " overlaps the " + a.word + " of line " +
+                                 std::to_string(a.line) +
+                                 " where they are placed: they push apart at the start"});
+      }
+  }
+
+  bool Moves(const std::string& word) const {
+    return std::find(built_->moving.begin(), built_->moving.end(), word) != built_->moving.end();
+  }
+
+  static std::string Number(float v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+  }
+
+  std::string_view text_;
+  std::span<const LevelKind> kinds_;
+  std::vector<Placed> placed_;
+  std::vector<Finding> findings_;
+  const BuiltCounts* built_ = nullptr;
+};
+
+}  // namespace
+
+std::vector<Finding> Lint(std::string_view text, std::span<const LevelKind> kinds,
+                          const BuiltCounts& built) {
+  return Linter(text, kinds).Run(built);
+}
+
+}  // namespace qv::tool

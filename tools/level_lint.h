@@ -1,0 +1,41 @@
+#pragma once
+// The designer's checks of a level that builds: what the builder accepts but a player or a
+// designer would not want (a level that cannot be won or lost, a word the builder passes over
+// in silence). The level tool's "check" prints them after the build's own error.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "level/level_kind.h"
+
+namespace qv::tool {
+
+struct Finding {
+  int line = 0;
+  bool error = false;  // else a warning
+  std::string message;
+};
+
+/// What the level needs, counted by the build that ran on it.
+struct BuiltCounts {
+  int zombies = 0;
+  int ammunition = 0;
+  /// The kind words whose placed things move at the start (a dynamic body): only an overlap
+  /// with one of them is a mistake; fixed pieces may be joined as the designer likes.
+  std::vector<std::string> moving;
+};
+
+/// The field a level's anchors must lie in, in file pixels (the game's canvas of 48 × 27 tiles
+/// of 20 pixels).
+inline constexpr float kFieldWidthPixels = 48 * 20;
+inline constexpr float kFieldHeightPixels = 27 * 20;
+
+/// Reads the level text `text` (which the game built) against the table of kinds and returns
+/// every finding in the order of the file, the whole-level ones (no shooter, no zombie, no
+/// ammunition) last.
+std::vector<Finding> Lint(std::string_view text, std::span<const LevelKind> kinds,
+                          const BuiltCounts& built);
+
+}  // namespace qv::tool
