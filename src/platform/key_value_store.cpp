@@ -378,13 +378,7 @@ void KeyValueStore::Load() {
     SetAside(std::string("could not be read (") + std::strerror(error) + ")");
     return;
   }
-  Values values;
-  const std::string problem = Parse(text, values);
-  if (!problem.empty()) {
-    SetAside("is damaged (" + problem + ")");
-    return;
-  }
-  values_ = std::move(values);
+  TakeIn(text);
 }
 
 // Under the write lock, before a change: what another game saved since is taken in, so that
@@ -392,7 +386,10 @@ void KeyValueStore::Load() {
 // that follows; one that reads but is damaged is set aside, and this store's values stand.
 void KeyValueStore::Refresh() {
   std::string text;
-  if (ReadAll(file_, text) != 0) return;
+  if (ReadAll(file_, text) == 0) TakeIn(text);
+}
+
+void KeyValueStore::TakeIn(const std::string& text) {
   Values values;
   const std::string problem = Parse(text, values);
   if (!problem.empty()) {

@@ -56,6 +56,8 @@ class KeyValueStore {
   void RemoveStaleTemporaries();
   void Load();
   void Refresh();
+  /// The values `text` holds, or, when it is damaged, the file set aside and these values kept.
+  void TakeIn(const std::string& text);
   void Change(const std::function<void(Values&)>& change);
   void SetAside(std::string_view problem);
   void Save();
