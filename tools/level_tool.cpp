@@ -433,8 +433,9 @@ struct Window {
   // The tried angle nearest the middle: the middle itself may never have been tried, and a
   // window with ragged edges can lose there.
   float Centre(float step) const {
-    const int tried = static_cast<int>(std::lround(Width() / step));
-    return lo + static_cast<float>(tried / 2) * step;
+    const long tried = std::lround(Width() / step);
+    const long fromLo = tried / 2;  // whole steps: an angle that was tried
+    return lo + static_cast<float>(fromLo) * step;
   }
 };
 
