@@ -103,13 +103,19 @@ TEST(Buttons, PauseStopsTimeAndCoversThePlayField) {
   EXPECT_EQ(ui::HitTest(e, {30, 30}).front(), s.Ui()._pausePanel.get());
 }
 
-TEST(Buttons, ShareHandsTheGamesLinkToTheSocialNetworkAndLeavesTheResult) {
-  PlayScene s(PlaySetup{.zombies = 0});
+// The scene's social network manager on a fake service that is signed in already.
+FakeSocialNetworkService& SignedInSocialNetwork(PlayScene& s) {
   auto fake = std::make_unique<FakeSocialNetworkService>();
   FakeSocialNetworkService& social = *fake;
   social.loggedIn = true;
   s.E().SetServices({.ads = nullptr, .social = std::move(fake)});
   content::AddFaceBookManager(s.E());
+  return social;
+}
+
+TEST(Buttons, ShareHandsTheGamesLinkToTheSocialNetworkAndLeavesTheResult) {
+  PlayScene s(PlaySetup{.zombies = 0});
+  FakeSocialNetworkService& social = SignedInSocialNetwork(s);
   s.RunTo(2.5);
   s.Click(*s.Ui()._gameOverPanel->Child("Panel/ShareButton"));
   EXPECT_EQ(std::count(social.calls.begin(), social.calls.end(),
@@ -136,11 +142,7 @@ class Photo : public ::testing::TestWithParam<PhotoCase> {};
 TEST_P(Photo, UploadsAScreenshotAndTheNoticeLineSaysHowItWent) {
   const PhotoCase& c = GetParam();
   PlayScene s(PlaySetup{.zombies = 0});
-  auto fake = std::make_unique<FakeSocialNetworkService>();
-  FakeSocialNetworkService& social = *fake;
-  social.loggedIn = true;
-  s.E().SetServices({.ads = nullptr, .social = std::move(fake)});
-  content::AddFaceBookManager(s.E());
+  FakeSocialNetworkService& social = SignedInSocialNetwork(s);
   content::AddNoticeLine(s.E());
   auto screen = OffscreenScreen::Create(1280, 720, s.E().GetLog());
   ASSERT_TRUE(screen);
