@@ -558,7 +558,7 @@ constexpr const char* kUsage =
     "KIND[:I]]...\n"
     "                          [--seconds S] [--size WxH]\n"
     "       quorvin-level solve FILE [--size WxH] [--step DEG]\n"
-    "       quorvin-level rate FILE [--attempts N] [--seed S]\n"
+    "       quorvin-level rate FILE [--size WxH] [--attempts N] [--seed S]\n"
     "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n"
     "       quorvin-level --version\n";
 
@@ -591,8 +591,8 @@ std::optional<std::pair<float, float>> ParseAspect(std::string_view text) {
   return std::pair{*w, *h};
 }
 
-// "WxH" in pixels, each side from 16 to 10000 and the shape as for --aspect; 1280x720 if not
-// given.
+}  // namespace
+
 std::optional<ScreenSize> ParseSize(std::string_view text) {
   const auto x = text.find('x');
   if (x == std::string_view::npos) return std::nullopt;
@@ -603,8 +603,10 @@ std::optional<ScreenSize> ParseSize(std::string_view text) {
   if (!(ratio >= 1 / kMostAspectRatio && ratio <= kMostAspectRatio)) return std::nullopt;
   return ScreenSize{*w, *h};
 }
-constexpr const char* kSizeUsage =
+const char* const kSizeUsage =
     "--size takes WxH in pixels, such as 1280x720: sides from 16 to 10000, shape from 1:8 to 8:1";
+
+namespace {
 
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;
