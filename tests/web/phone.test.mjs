@@ -433,8 +433,9 @@ const cases = {
       await game.until("the home menu offline", (s) => s.scene === "Home" && s.frames > 10);
       const start = game.log.slice(reloaded).filter((l) => l.includes("[error]"));
       check(start.length === 0, "the offline start is clean: " + start.join("; "));
-      const s = await toLevel(game, 1);
       await game.shot("offline.png");
+      const s = await toLevel(game, 1);
+      await game.shot("offline-level.png");
       await shootAtZombie(game, s);
       await game.until("Level Clear offline", (s) => s.result === "Level Clear", 15);
       const state = await untilKept(game, keptBuild(copy.folder), 1);
