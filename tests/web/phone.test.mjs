@@ -248,7 +248,8 @@ function moveLevelOneZombie(folder) {
   const at = data.indexOf(level);
   check(at >= 0, "Level1.tmx is not in quorvin.data as it stands in assets/levels");
   const text = level.toString("latin1");
-  const m = /<object\b[^>]*\bname="zombie"[^>]*\bx="(\d{3})"/.exec(text);
+  // Placed by name or from a template whose file names the zombie.
+  const m = /<object\b[^>]*\b(?:name="zombie"|template="[^"]*zombie[^"]*")[^>]*\bx="(\d{3})"/.exec(text);
   check(m, "Level1.tmx has no zombie at a three-digit x");
   const x = Number(m[1]);
   const moved = String(x >= 200 ? x - 100 : x + 100);
