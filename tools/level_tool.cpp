@@ -1,7 +1,5 @@
 #include "tools/level_tool.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -67,11 +65,10 @@ class Session {
     Headless::Options o;
     o.screenHeight = size.height;
     o.screenWidth = size.width;
-    folder_ =
-        std::filesystem::temp_directory_path() / ("quorvin-level-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    std::ofstream(folder_ / ("Level" + std::to_string(level) + ".tmx"), std::ios::binary) << text;
-    o.resourceFolder = folder_;
+    // The game reads the file where it lies, as level `level`: its templates are found beside
+    // it, as the editor finds them.
+    o.playedFile = file;
+    o.playedName = "Level" + std::to_string(level);
     h_ = std::make_unique<Headless>(o);
     Engine& e = h_->GetEngine();
     e.GetLog().SetSink(logs_.Sink());
@@ -83,11 +80,7 @@ class Session {
     if (hold) e.GetTime().SetTimeScale(0);
     h_->Step(1);
   }
-  ~Session() {
-    h_.reset();
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-  }
+  ~Session() { h_.reset(); }
 
   const std::string& ReadError() const { return readError_; }
   const std::string& Text() const { return text_; }
@@ -97,7 +90,6 @@ class Session {
  private:
   std::string readError_;
   std::string text_;
-  std::filesystem::path folder_;
   LogCapture logs_;
   std::unique_ptr<Headless> h_;
 };
@@ -160,7 +152,12 @@ int Check(const std::vector<std::filesystem::path>& files, std::ostream& out) {
     for (const LevelKind& k : l.kinds)
       if (k.places == LevelKind::Places::Shooter && moves(l._player.get()))
         built.moving.push_back(k.word);
-    for (const Finding& f : Lint(s.Text(), l.kinds, built)) say(f.line, f.error, f.message);
+    const TextResources& resources = s.H().GetEngine().Resources();
+    const TemplateText templates = [&](std::string_view path, std::string* why) {
+      return resources.LoadBeside(l.resourceName, path, why);
+    };
+    for (const Finding& f : Lint(s.Text(), l.kinds, built, templates))
+      say(f.line, f.error, f.message);
   }
   return code;
 }
