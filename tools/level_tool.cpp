@@ -22,6 +22,7 @@
 #include "tools/level_lint.h"
 #include "tools/monkey.h"
 #include "tools/rate.h"
+#include "tools/tiled_project.h"
 
 #ifndef QUORVIN_VERSION
 #define QUORVIN_VERSION "unknown"
@@ -557,6 +558,7 @@ constexpr const char* kUsage =
     "       quorvin-level solve FILE [--size WxH] [--step DEG]\n"
     "       quorvin-level rate FILE [--attempts N] [--seed S]\n"
     "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n"
+    "       quorvin-level tiled-project FOLDER   (the editor's project: assets/levels)\n"
     "       quorvin-level --version\n";
 
 // A finite number above 0 and at most `most`: "inf", "nan" and absurd sizes are refused.
@@ -756,6 +758,13 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   if (command == "rate") return RateCommand(args, out, err);
   if (command == "monkey") return MonkeyCommand(args, out, err);
   if (command == "solve") return SolveCommand(args, out, err);
+  if (command == "tiled-project") {
+    if (args.size() != 2 || args[1].rfind("--", 0) == 0) {
+      err << kUsage;
+      return 2;
+    }
+    return WriteTiledProject(args[1], out, err);
+  }
   err << kUsage;
   return 2;
 }

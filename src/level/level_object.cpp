@@ -34,7 +34,8 @@ LevelObjectReader::~LevelObjectReader() = default;
 
 const LevelObjectReader::Template* LevelObjectReader::Load(const std::string& path, int line,
                                                            LevelError& error) {
-  if (const auto found = templates_.find(path); found != templates_.end()) return found->second.get();
+  if (const auto found = templates_.find(path); found != templates_.end())
+    return found->second.get();
   const auto fail = [&](const std::string& why) -> const Template* {
     error = LevelError{line, "the template " + Quoted(path) + " " + why};
     return nullptr;

@@ -71,7 +71,8 @@ TEST(LevelTemplates, AnObjectGetsItsTemplatesValuesWithItsOwnOverThem) {
     std::string placed;
     std::string byHand;
   } cases[] = {
-      {"the template's kind and modifiers", Template({{"speed", "2"}, {"life", "20"}, {"thing", "zombie"}}),
+      {"the template's kind and modifiers",
+       Template({{"speed", "2"}, {"life", "20"}, {"thing", "zombie"}}),
        Placed("templates/it.tx", 600, 400),
        Object(600, 400, {{"life", "20"}, {"speed", "2"}, {"thing", "zombie"}})},
       {"the object's own modifier over the template's",
@@ -134,8 +135,7 @@ TEST(LevelTemplates, ATemplateThatCannotBeUsedIsAnErrorOnTheObjectsLine) {
     f.Write("levels/templates/it.tx", c.tx);
     f.Write("it.tx", c.tx);
     // The map's head is six lines, the shooter five: the placed object is on line 12.
-    const auto file =
-        f.Write("levels/Level1.tmx", Level(Placed(c.path.c_str(), 600, 400)));
+    const auto file = f.Write("levels/Level1.tmx", Level(Placed(c.path.c_str(), 600, 400)));
     int code = 0;
     const std::string said = f.Check(file, &code);
     EXPECT_EQ(code, 1);
@@ -150,9 +150,15 @@ TEST(LevelTemplates, TheTemplatesOfOneLevelAreReadUpToABound) {
   const std::string padding(kMostTemplateBytes / 2, ' ');
   f.Write("a.tx", Template({{"thing", "box1"}}) + padding);
   f.Write("b.tx", Template({{"thing", "box2"}}) + padding);
-  const auto file = f.Write("Level1.tmx", Level(Placed("a.tx", 100, 300) + Placed("b.tx", 300, 300)));
+  const auto file =
+      f.Write("Level1.tmx", Level(Placed("a.tx", 100, 300) + Placed("b.tx", 300, 300)));
   const std::string said = f.Check(file);
-  EXPECT_EQ(said.rfind(file.string() + ":13: error: the template \"b.tx\" takes the level's templates past 4 MB", 0), 0u) << said;
+  EXPECT_EQ(
+      said.rfind(
+          file.string() + ":13: error: the template \"b.tx\" takes the level's templates past 4 MB",
+          0),
+      0u)
+      << said;
 }
 
 // check reads a placed object as the game does: the template's rectangle and words count.
