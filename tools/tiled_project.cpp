@@ -108,8 +108,10 @@ std::vector<std::pair<std::string, const char*>> TypedModifiers(const LevelKind&
 std::string ProjectText(const std::vector<LevelKind>& kinds) {
   using json = nlohmann::ordered_json;
   json words = json::array();
-  std::vector<std::string> sorted;  // the editor's list, in the order a designer looks for them
-  for (const LevelKind& k : kinds) sorted.emplace_back(k.word);
+  // The editor's list, in the order a designer looks for them.
+  std::vector<std::string> sorted(kinds.size());
+  std::transform(kinds.begin(), kinds.end(), sorted.begin(),
+                 [](const LevelKind& k) { return std::string(k.word); });
   std::sort(sorted.begin(), sorted.end());
   for (const std::string& w : sorted) words.push_back(w);
   const auto command = [](const char* name, const char* executable, const char* shortcut) {
@@ -124,27 +126,25 @@ std::string ProjectText(const std::vector<LevelKind>& kinds) {
   };
   const json project{
       {"automappingRulesFile", ""},
-      {"commands",
-       json::array({command("Play this map in quorvin (the build of this source tree)",
-                            "%projectpath/../../build/quorvin", "F5"),
-                    command("Play this map in quorvin (the installed game)", "quorvin",
-                            "Shift+F5")})},
+      {"commands", json::array({command("Play this map in quorvin (the build of this source tree)",
+                                        "%projectpath/../../build/quorvin", "F5"),
+                                command("Play this map in quorvin (the installed game)", "quorvin",
+                                        "Shift+F5")})},
       {"extensionsPath", "extensions"},
       {"folders", json::array({"."})},
       {"objectTypesFile", "objecttypes.xml"},
-      {"propertyTypes",
-       json::array({json{{"id", 1},
-                         {"name", kKindType},
-                         {"storageType", "string"},
-                         {"type", "enum"},
-                         {"values", words},
-                         {"valuesAsFlags", false}},
-                    json{{"id", 2},
-                         {"name", kFlagType},
-                         {"storageType", "string"},
-                         {"type", "enum"},
-                         {"values", json::array({kFlagValue})},
-                         {"valuesAsFlags", false}}})},
+      {"propertyTypes", json::array({json{{"id", 1},
+                                          {"name", kKindType},
+                                          {"storageType", "string"},
+                                          {"type", "enum"},
+                                          {"values", words},
+                                          {"valuesAsFlags", false}},
+                                     json{{"id", 2},
+                                          {"name", kFlagType},
+                                          {"storageType", "string"},
+                                          {"type", "enum"},
+                                          {"values", json::array({kFlagValue})},
+                                          {"valuesAsFlags", false}}})},
   };
   return project.dump(4) + "\n";
 }

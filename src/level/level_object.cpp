@@ -1,5 +1,6 @@
 #include "level/level_object.h"
 
+#include <algorithm>
 #include <pugixml.hpp>
 #include <utility>
 
@@ -31,6 +32,20 @@ LevelObjectReader::LevelObjectReader(std::string_view levelText, TemplateText re
     : text_(levelText), read_(std::move(read)) {}
 
 LevelObjectReader::~LevelObjectReader() = default;
+
+int LevelObjectReader::LineAt(std::ptrdiff_t offset) {
+  if (offset < 0) return 0;
+  if (offset < seenOffset_) {
+    seenOffset_ = 0;
+    seenLine_ = 1;
+  }
+  const std::string_view between =
+      text_.substr(std::min(static_cast<std::size_t>(seenOffset_), text_.size()),
+                   static_cast<std::size_t>(offset - seenOffset_));
+  seenLine_ += static_cast<int>(std::count(between.begin(), between.end(), '\n'));
+  seenOffset_ = offset;
+  return seenLine_;
+}
 
 const LevelObjectReader::Template* LevelObjectReader::Load(const std::string& path, int line,
                                                            LevelError& error) {
@@ -67,13 +82,13 @@ const LevelObjectReader::Template* LevelObjectReader::Load(const std::string& pa
 std::optional<LevelObject> LevelObjectReader::Read(const pugi::xml_node& object,
                                                    LevelError& error) {
   LevelObject o;
-  o.line = LineOfOffset(text_, object.offset_debug());
+  o.line = LineAt(object.offset_debug());
   o.x = Attr(object, "x");
   o.y = Attr(object, "y");
   const auto own = [&](LevelProperty p, const pugi::xml_node& node) {
     p.name = Attr(node, "name");
     p.value = Attr(node, "value");
-    p.line = LineOfOffset(text_, node.offset_debug());
+    p.line = LineAt(node.offset_debug());
     return p;
   };
   const std::optional<std::string> path = Attr(object, "template");

@@ -75,7 +75,13 @@ class LevelObjectReader {
   // The template's <object>, read once; null with the reason in `error` when it cannot be used.
   const Template* Load(const std::string& path, int line, LevelError& error);
 
+  // The line of a byte offset of the level text, counted on from the last one asked for:
+  // objects are read in the order of the file, so a whole build counts each line once.
+  int LineAt(std::ptrdiff_t offset);
+
   std::string_view text_;
+  std::ptrdiff_t seenOffset_ = 0;
+  int seenLine_ = 1;
   TemplateText read_;
   std::map<std::string, std::unique_ptr<Template>> templates_;
   std::size_t bytesRead_ = 0;

@@ -44,8 +44,8 @@ TEST(TiledProject, TheCommittedFilesAreWhatTheTableOfKindsMakes) {
   // A template left behind by a kind that is gone would still be offered in the editor.
   for (const auto& entry : std::filesystem::directory_iterator(LevelsFolder() / "templates")) {
     const auto relative = std::filesystem::path("templates") / entry.path().filename();
-    EXPECT_TRUE(made.count(relative)) << "assets/levels/" << relative.string()
-                                      << " is no kind's template" << kRegenerate;
+    EXPECT_TRUE(made.count(relative))
+        << "assets/levels/" << relative.string() << " is no kind's template" << kRegenerate;
   }
 }
 
@@ -68,8 +68,10 @@ std::map<std::string, tool::PixelSize> DocumentedSizes() {
     tool::PixelSize size;
     std::istringstream numbers(line.substr(cell));
     std::string times;
-    if (numbers >> size.width >> times >> size.height) sizes[word] = size;
-    else sizes[word] = {};
+    if (numbers >> size.width >> times >> size.height)
+      sizes[word] = size;
+    else
+      sizes[word] = {};
   }
   return sizes;
 }
@@ -109,13 +111,13 @@ std::string EditorMap(const std::string& objects) {
                      head + " orientation=\"orthogonal\" renderorder=\"right-down\"");
 }
 
-const std::string kFromTemplates = EditorMap(
-    Placed("player", 40, 400, {{"facetoleft", "set"}, {"par", "2"}}) +
-    Placed("zombie", 600, 380, {{"speed", "2"}, {"range", "40"}}) + Placed("zombie", 800, 380) +
-    Placed("goodguy", 300, 420, {{"facetoleft", "set"}}) +
-    Placed("platform", 500, 300, {{"rotate", "30"}}) + Placed("box1", 450, 470) +
-    Placed("platform3", 100, 200) + Placed("lock", 700, 100) + Placed("key", 860, 60) +
-    Placed("circle1", 200, 40) + Placed("bullet3", 10, 10) + Placed("bullet1", 10, 10));
+const std::string kFromTemplates =
+    EditorMap(Placed("player", 40, 400, {{"facetoleft", "set"}, {"par", "2"}}) +
+              Placed("zombie", 600, 380, {{"speed", "2"}, {"range", "40"}}) +
+              Placed("zombie", 800, 380) + Placed("goodguy", 300, 420, {{"facetoleft", "set"}}) +
+              Placed("platform", 500, 300, {{"rotate", "30"}}) + Placed("box1", 450, 470) +
+              Placed("platform3", 100, 200) + Placed("lock", 700, 100) + Placed("key", 860, 60) +
+              Placed("circle1", 200, 40) + Placed("bullet3", 10, 10) + Placed("bullet1", 10, 10));
 
 const std::string kByHand = test::ElementsMap(
     test::Object(40, 400, {{"facetoleft", ""}, {"par", "2"}, {"thing", "player"}}) +
@@ -130,9 +132,9 @@ const std::string kByHand = test::ElementsMap(
 
 // A folder holding a copy of the shipped templates and the level `text` as Level1.tmx.
 std::filesystem::path WithTemplates(const TempFolder& dir, const std::string& text) {
-  std::filesystem::copy(LevelsFolder() / "templates", dir.Path() / "templates",
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy(
+      LevelsFolder() / "templates", dir.Path() / "templates",
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   const auto file = dir.Path() / "Level1.tmx";
   std::ofstream(file, std::ios::binary) << text;
   return file;
