@@ -23,8 +23,8 @@ std::string Map(bool fromTemplates) {
       "</properties></object>\n";
   for (int i = 1; i < kMostLevelObjects; ++i) {
     const char* kind = kKinds[i % 3];
-    const std::string at =
-        " x=\"" + std::to_string(40 + i % 40 * 22) + "\" y=\"" + std::to_string(20 + i / 40 * 20) + "\"";
+    const std::string at = " x=\"" + std::to_string(40 + i % 40 * 22) + "\" y=\"" +
+                           std::to_string(20 + i / 40 * 20) + "\"";
     if (fromTemplates)
       objects += "  <object template=\"templates/" + std::string(kind) + ".tx\"" + at + "/>\n";
     else

@@ -118,6 +118,8 @@ TEST(LevelTemplates, ATemplateThatCannotBeUsedIsAnErrorOnTheObjectsLine) {
        "error: the template \"/templates/it.tx\" is outside the level's folder"},
       {"dot-dot inside the path", "templates/../../it.tx", Template({{"thing", "zombie"}}),
        "error: the template \"templates/../../it.tx\" is outside the level's folder"},
+      {"a folder, not a file", "templates", Template({{"thing", "zombie"}}),
+       "error: the template \"templates\" cannot be read: "},
       {"not well-formed", "templates/it.tx", "<template><object>",
        "error: the template \"templates/it.tx\" is not well-formed XML (its line 1)"},
       {"no object in it", "templates/it.tx", "<template/>",
