@@ -1,7 +1,5 @@
 #include "tools/level_tool.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -24,6 +22,7 @@
 #include "tools/level_lint.h"
 #include "tools/monkey.h"
 #include "tools/rate.h"
+#include "tools/tiled_project.h"
 
 #ifndef QUORVIN_VERSION
 #define QUORVIN_VERSION "unknown"
@@ -67,11 +66,10 @@ class Session {
     Headless::Options o;
     o.screenHeight = size.height;
     o.screenWidth = size.width;
-    folder_ =
-        std::filesystem::temp_directory_path() / ("quorvin-level-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    std::ofstream(folder_ / ("Level" + std::to_string(level) + ".tmx"), std::ios::binary) << text;
-    o.resourceFolder = folder_;
+    // The game reads the file where it lies, as level `level`: its templates are found beside
+    // it, as the editor finds them.
+    o.playedFile = file;
+    o.playedName = "Level" + std::to_string(level);
     h_ = std::make_unique<Headless>(o);
     Engine& e = h_->GetEngine();
     e.GetLog().SetSink(logs_.Sink());
@@ -83,11 +81,7 @@ class Session {
     if (hold) e.GetTime().SetTimeScale(0);
     h_->Step(1);
   }
-  ~Session() {
-    h_.reset();
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-  }
+  ~Session() { h_.reset(); }
 
   const std::string& ReadError() const { return readError_; }
   const std::string& Text() const { return text_; }
@@ -97,7 +91,6 @@ class Session {
  private:
   std::string readError_;
   std::string text_;
-  std::filesystem::path folder_;
   LogCapture logs_;
   std::unique_ptr<Headless> h_;
 };
@@ -160,7 +153,12 @@ int Check(const std::vector<std::filesystem::path>& files, std::ostream& out) {
     for (const LevelKind& k : l.kinds)
       if (k.places == LevelKind::Places::Shooter && moves(l._player.get()))
         built.moving.push_back(k.word);
-    for (const Finding& f : Lint(s.Text(), l.kinds, built)) say(f.line, f.error, f.message);
+    const TextResources& resources = s.H().GetEngine().Resources();
+    const TemplateText templates = [&](std::string_view path, std::string* why) {
+      return resources.LoadBeside(l.resourceName, path, why);
+    };
+    for (const Finding& f : Lint(s.Text(), l.kinds, built, templates))
+      say(f.line, f.error, f.message);
   }
   return code;
 }
@@ -546,6 +544,7 @@ constexpr const char* kUsage =
     "       quorvin-level solve FILE [--size WxH] [--step DEG]\n"
     "       quorvin-level rate FILE [--size WxH] [--attempts N] [--seed S]\n"
     "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n"
+    "       quorvin-level tiled-project FOLDER   (the editor's project: assets/levels)\n"
     "       quorvin-level --version\n";
 
 // A finite number above 0 and at most `most`: "inf", "nan" and absurd sizes are refused.
@@ -747,6 +746,13 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   if (command == "rate") return RateCommand(args, out, err);
   if (command == "monkey") return MonkeyCommand(args, out, err);
   if (command == "solve") return SolveCommand(args, out, err);
+  if (command == "tiled-project") {
+    if (args.size() != 2 || args[1].rfind("--", 0) == 0) {
+      err << kUsage;
+      return 2;
+    }
+    return WriteTiledProject(args[1], out, err);
+  }
   err << kUsage;
   return 2;
 }
