@@ -1,6 +1,7 @@
 // Figures of the browser build, in Debian's headless Chromium as a phone (915 x 412 at 2.625):
 //   - time to the first frame (the game reports when it drew it, from the page's start);
-//   - download size, gzipped: the page, script, wasm and packed assets;
+//   - download size, gzipped: the page, script, wasm and packed assets, and what an installed
+//     app adds (the manifest, the icons, the service worker);
 //   - frame time while bullets fly on the heaviest level (Level 9: the most placed objects),
 //     fired along its recorded shots: the game's own time for each turn (input, the frame, its
 //     drawing) and the browser's time between animation frames.
@@ -72,15 +73,27 @@ const ms = (x) => `${x.toFixed(1)} ms`;
 const { server, address } = await serve();
 try {
   // ---- download size
-  let raw = 0, packed = 0;
-  for (const f of ["index.html", "quorvin.js", "quorvin.wasm", "quorvin.data"]) {
+  let raw = 0, packed = 0, app = 0, appPacked = 0;
+  const game = ["index.html", "quorvin.js", "quorvin.wasm", "quorvin.data"];
+  // Everything else the service worker keeps, and the worker itself.
+  const worker = readFileSync(path.join(site, "service-worker.js"), "utf8");
+  const kept = JSON.parse(/const BUILD = (\{[\s\S]*?\n\});/.exec(worker)[1]).files.map((f) => f.path);
+  for (const f of [...game, ...kept.filter((f) => !game.includes(f)), "service-worker.js"]) {
     const bytes = readFileSync(path.join(site, f));
     const gz = gzipSync(bytes, { level: 9 }).length;
-    raw += statSync(path.join(site, f)).size;
-    packed += gz;
-    console.log(`${f.padEnd(14)} ${(bytes.length / 1e6).toFixed(2)} MB, gzipped ${(gz / 1e6).toFixed(2)} MB`);
+    if (game.includes(f)) {
+      raw += statSync(path.join(site, f)).size;
+      packed += gz;
+      console.log(`${f.padEnd(14)} ${(bytes.length / 1e6).toFixed(2)} MB, gzipped ${(gz / 1e6).toFixed(2)} MB`);
+    } else {
+      app += bytes.length;
+      appPacked += gz;
+    }
   }
-  console.log(`download       ${(raw / 1e6).toFixed(2)} MB, gzipped ${(packed / 1e6).toFixed(2)} MB (goal < 4 MB)`);
+  console.log(`download       ${(raw / 1e6).toFixed(2)} MB, gzipped ${(packed / 1e6).toFixed(2)} MB`);
+  console.log(`installed app  + ${(app / 1e6).toFixed(2)} MB, gzipped ${(appPacked / 1e6).toFixed(2)} MB ` +
+              `(manifest, icons, worker): ${((packed + appPacked) / 1e6).toFixed(2)} MB gzipped in all ` +
+              "(goal < 4 MB)");
 
   // ---- first frame, on a fresh profile each time
   const first = [];

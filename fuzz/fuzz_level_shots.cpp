@@ -35,20 +35,6 @@ qv::CrossHair* Aim(qv::Engine& e) {
   return aim && aim->canDrag && aim->_player && aim->_player->shootArm ? aim : nullptr;
 }
 
-// A screen point that turns the arm to `degrees`, on the screen and off every button.
-std::optional<qv::Vec2> AimPoint(qv::Engine& e, qv::Vec2 pivot, float degrees) {
-  const qv::Camera* cam = e.MainCamera();
-  if (!cam) return std::nullopt;
-  const qv::Vec2 dir{std::cos(degrees * qv::kDegToRad), std::sin(degrees * qv::kDegToRad)};
-  for (const float distance : {2.0f, 1.2f, 3.0f, 0.6f}) {
-    const qv::Vec2 screen = cam->WorldToScreen(qv::Vec3{pivot + dir * distance, 0});
-    const bool onScreen = screen.x >= 0 && screen.y >= 0 && screen.x <= e.ScreenWidth() &&
-                          screen.y <= e.ScreenHeight();
-    if (onScreen && !qv::ui::IsOverButton(e, screen)) return screen;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -67,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!aim || ResultShown()) break;
     const unsigned turn = static_cast<unsigned>(data[k]) << 8 | data[k + 1];
     const float degrees = -180.0f + static_cast<float>(turn) * (360.0f / 65536.0f);
-    const auto point = AimPoint(e, aim->_player->shootArm->Position().xy(), degrees);
+    const auto point = qv::AimPoint(e, aim->_player->shootArm->Position().xy(), degrees);
     if (!point) continue;
     game.H().PressAt(*point);
     game.Step();

@@ -44,7 +44,8 @@ struct Placed {
 
 class Linter {
  public:
-  Linter(std::string_view text, std::span<const LevelKind> kinds) : text_(text), kinds_(kinds) {}
+  Linter(std::string_view text, std::span<const LevelKind> kinds, const TemplateText& templates)
+      : text_(text), kinds_(kinds), objects_(text, templates) {}
 
   std::vector<Finding> Run(const BuiltCounts& built) {
     built_ = &built;
@@ -61,7 +62,12 @@ class Linter {
                     Quoted(name) + " is not read: the game reads only \"Elements\" (and " +
                     "\"Walls\"); its objects are not placed");
       if (kind == "objectgroup" && name == "Elements")
-        for (const pugi::xml_node& o : c.children("object")) shooter |= ReadObject(o);
+        for (const pugi::xml_node& o : c.children("object")) {
+          LevelError unused;
+          // The game built the level, so its every template reads.
+          if (const std::optional<LevelObject> object = objects_.Read(o, unused))
+            shooter |= ReadObject(*object);
+        }
     }
     Overlaps();
     if (!shooter) Error(1, "the level has no shooter (no object with thing=\"player\")");
@@ -76,49 +82,53 @@ class Linter {
 
  private:
   int LineOf(const pugi::xml_node& n) const { return LineOfOffset(text_, n.offset_debug()); }
-  void Warn(const pugi::xml_node& n, std::string message) {
-    findings_.push_back({LineOf(n), false, std::move(message)});
+  void Warn(const pugi::xml_node& n, std::string message) { Warn(LineOf(n), std::move(message)); }
+  void Warn(int line, std::string message) {
+    findings_.push_back({line, false, std::move(message)});
   }
   void Error(int line, std::string message) {
     findings_.push_back({line, true, std::move(message)});
   }
 
   // True when the object places the shooter.
-  bool ReadObject(const pugi::xml_node& object) {
+  bool ReadObject(const LevelObject& object) {
     bool shooter = false;
     std::optional<Placed> placed;
     bool turned = false;
-    for (const pugi::xml_node& props : object.children("properties"))
-      for (const pugi::xml_node& p : props.children("property")) {
-        const std::string_view name = p.attribute("name").value();
-        const std::string_view value = p.attribute("value").value();
+    const auto number = [](const std::optional<std::string>& v) {
+      return v ? ParseLevelReal(*v).value_or(0) : 0.0f;
+    };
+    for (const std::vector<LevelProperty>& group : object.groups)
+      for (const LevelProperty& p : group) {
+        const std::string_view name = p.name ? std::string_view(*p.name) : std::string_view();
+        const std::string_view value = p.value ? std::string_view(*p.value) : std::string_view();
+        const std::string in = p.from.empty() ? "" : " (from the template " + Quoted(p.from) + ")";
         const LevelKind* kind = FindKind(kinds_, value);
         if (name == "rotate" && ParseLevelReal(value).value_or(0) != 0) turned = true;
         if (value == "90") turned = true;
         if (name == "thing" && !kind)
-          Warn(p, "unknown kind " + Quoted(value) + " in \"thing\": nothing is placed");
+          Warn(p.line,
+               "unknown kind " + Quoted(value) + " in \"thing\"" + in + ": nothing is placed");
         if (name != "thing" && kind)
-          Warn(p, "the property " + Quoted(name) + " holds the kind word " + Quoted(value) +
-                      ": it places a " + std::string(value) + " (put kinds in \"thing\")");
+          Warn(p.line, "the property " + Quoted(name) + " holds the kind word " + Quoted(value) +
+                           in + ": it places a " + std::string(value) +
+                           " (put kinds in \"thing\")");
         else if (!Known(name) && value != "90")  // the value "90" turns, whatever the name
-          Warn(p, "unknown property " + Quoted(name) + ": the game does not read it");
+          Warn(p.line, "unknown property " + Quoted(name) + in + ": the game does not read it");
         if (!kind) continue;
         if (kind->places == LevelKind::Places::Shooter) shooter = true;
         const bool mustBeInside = kind->places == LevelKind::Places::Shooter ||
                                   kind->counts == LevelKind::Counts::Zombie ||
                                   std::string_view(kind->word) == "key";
-        const float x = object.attribute("x").as_float();
-        const float y = object.attribute("y").as_float();
+        const float x = number(object.x);
+        const float y = number(object.y);
         if (mustBeInside && (x < 0 || y < 0 || x > kFieldWidthPixels || y > kFieldHeightPixels))
-          Error(LineOf(p), "the " + std::string(kind->word) + " at (" + Number(x) + ", " +
-                               Number(y) + ") is outside the field (0, 0) to (" +
-                               Number(kFieldWidthPixels) + ", " + Number(kFieldHeightPixels) + ")");
+          Error(p.line, "the " + std::string(kind->word) + " at (" + Number(x) + ", " + Number(y) +
+                            ") is outside the field (0, 0) to (" + Number(kFieldWidthPixels) +
+                            ", " + Number(kFieldHeightPixels) + ")");
         if (!placed && kind->places != LevelKind::Places::Nothing)
           placed = Placed{
-              LineOf(object),
-              kind->word,
-              {x, y, object.attribute("width").as_float(), object.attribute("height").as_float()},
-              false};
+              object.line, kind->word, {x, y, number(object.width), number(object.height)}, false};
       }
     if (placed) {
       placed->turned = turned;
@@ -154,6 +164,7 @@ class Linter {
 
   std::string_view text_;
   std::span<const LevelKind> kinds_;
+  LevelObjectReader objects_;
   std::vector<Placed> placed_;
   std::vector<Finding> findings_;
   const BuiltCounts* built_ = nullptr;
@@ -162,8 +173,8 @@ class Linter {
 }  // namespace
 
 std::vector<Finding> Lint(std::string_view text, std::span<const LevelKind> kinds,
-                          const BuiltCounts& built) {
-  return Linter(text, kinds).Run(built);
+                          const BuiltCounts& built, const TemplateText& templates) {
+  return Linter(text, kinds, templates).Run(built);
 }
 
 }  // namespace qv::tool

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "level/level_kind.h"
+#include "level/level_object.h"
 
 namespace qv::tool {
 
@@ -34,8 +35,9 @@ inline constexpr float kFieldHeightPixels = 27 * 20;
 
 /// Reads the level text `text` (which the game built) against the table of kinds and returns
 /// every finding in the order of the file, the whole-level ones (no shooter, no zombie, no
-/// ammunition) last.
+/// ammunition) last. An object placed from a template is read as the game reads it, its
+/// template's text coming from `templates`.
 std::vector<Finding> Lint(std::string_view text, std::span<const LevelKind> kinds,
-                          const BuiltCounts& built);
+                          const BuiltCounts& built, const TemplateText& templates = {});
 
 }  // namespace qv::tool

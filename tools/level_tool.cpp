@@ -1,7 +1,5 @@
 #include "tools/level_tool.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -24,6 +22,7 @@
 #include "tools/level_lint.h"
 #include "tools/monkey.h"
 #include "tools/rate.h"
+#include "tools/tiled_project.h"
 
 #ifndef QUORVIN_VERSION
 #define QUORVIN_VERSION "unknown"
@@ -67,11 +66,10 @@ class Session {
     Headless::Options o;
     o.screenHeight = size.height;
     o.screenWidth = size.width;
-    folder_ =
-        std::filesystem::temp_directory_path() / ("quorvin-level-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    std::ofstream(folder_ / ("Level" + std::to_string(level) + ".tmx"), std::ios::binary) << text;
-    o.resourceFolder = folder_;
+    // The game reads the file where it lies, as level `level`: its templates are found beside
+    // it, as the editor finds them.
+    o.playedFile = file;
+    o.playedName = "Level" + std::to_string(level);
     h_ = std::make_unique<Headless>(o);
     Engine& e = h_->GetEngine();
     e.GetLog().SetSink(logs_.Sink());
@@ -83,11 +81,7 @@ class Session {
     if (hold) e.GetTime().SetTimeScale(0);
     h_->Step(1);
   }
-  ~Session() {
-    h_.reset();
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-  }
+  ~Session() { h_.reset(); }
 
   const std::string& ReadError() const { return readError_; }
   const std::string& Text() const { return text_; }
@@ -97,7 +91,6 @@ class Session {
  private:
   std::string readError_;
   std::string text_;
-  std::filesystem::path folder_;
   LogCapture logs_;
   std::unique_ptr<Headless> h_;
 };
@@ -160,7 +153,12 @@ int Check(const std::vector<std::filesystem::path>& files, std::ostream& out) {
     for (const LevelKind& k : l.kinds)
       if (k.places == LevelKind::Places::Shooter && moves(l._player.get()))
         built.moving.push_back(k.word);
-    for (const Finding& f : Lint(s.Text(), l.kinds, built)) say(f.line, f.error, f.message);
+    const TextResources& resources = s.H().GetEngine().Resources();
+    const TemplateText templates = [&](std::string_view path, std::string* why) {
+      return resources.LoadBeside(l.resourceName, path, why);
+    };
+    for (const Finding& f : Lint(s.Text(), l.kinds, built, templates))
+      say(f.line, f.error, f.message);
   }
   return code;
 }
@@ -235,20 +233,6 @@ std::optional<Vec2> TargetOf(const LevelLoad& l, const std::string& kind, int in
     if (const auto* c = o->GetInChildren<Collider2D>())
       return c->Object().TransformPoint({c->offset, 0}).xy();
     return o->Position().xy();
-  }
-  return std::nullopt;
-}
-
-// A screen point that turns the arm to `degrees` and stands clear of every button.
-std::optional<Vec2> AimPoint(Engine& e, Vec2 pivot, float degrees) {
-  const Camera* cam = e.MainCamera();
-  if (!cam) return std::nullopt;
-  const Vec2 dir{std::cos(degrees * kDegToRad), std::sin(degrees * kDegToRad)};
-  for (const float distance : {2.0f, 1.2f, 3.0f, 0.6f, 4.5f}) {
-    const Vec2 screen = cam->WorldToScreen({pivot + dir * distance, 0});
-    const bool onScreen = screen.x >= 0 && screen.y >= 0 && screen.x <= e.ScreenWidth() &&
-                          screen.y <= e.ScreenHeight();
-    if (onScreen && !ui::IsOverButton(e, screen)) return screen;
   }
   return std::nullopt;
 }
@@ -558,8 +542,9 @@ constexpr const char* kUsage =
     "KIND[:I]]...\n"
     "                          [--seconds S] [--size WxH]\n"
     "       quorvin-level solve FILE [--size WxH] [--step DEG]\n"
-    "       quorvin-level rate FILE [--attempts N] [--seed S]\n"
+    "       quorvin-level rate FILE [--size WxH] [--attempts N] [--seed S]\n"
     "       quorvin-level monkey --seed S --events N [--fresh] [--size WxH]\n"
+    "       quorvin-level tiled-project FOLDER   (the editor's project: assets/levels)\n"
     "       quorvin-level --version\n";
 
 // A finite number above 0 and at most `most`: "inf", "nan" and absurd sizes are refused.
@@ -591,8 +576,8 @@ std::optional<std::pair<float, float>> ParseAspect(std::string_view text) {
   return std::pair{*w, *h};
 }
 
-// "WxH" in pixels, each side from 16 to 10000 and the shape as for --aspect; 1280x720 if not
-// given.
+}  // namespace
+
 std::optional<ScreenSize> ParseSize(std::string_view text) {
   const auto x = text.find('x');
   if (x == std::string_view::npos) return std::nullopt;
@@ -603,8 +588,10 @@ std::optional<ScreenSize> ParseSize(std::string_view text) {
   if (!(ratio >= 1 / kMostAspectRatio && ratio <= kMostAspectRatio)) return std::nullopt;
   return ScreenSize{*w, *h};
 }
-constexpr const char* kSizeUsage =
+const char* const kSizeUsage =
     "--size takes WxH in pixels, such as 1280x720: sides from 16 to 10000, shape from 1:8 to 8:1";
+
+namespace {
 
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;
@@ -759,6 +746,13 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   if (command == "rate") return RateCommand(args, out, err);
   if (command == "monkey") return MonkeyCommand(args, out, err);
   if (command == "solve") return SolveCommand(args, out, err);
+  if (command == "tiled-project") {
+    if (args.size() != 2 || args[1].rfind("--", 0) == 0) {
+      err << kUsage;
+      return 2;
+    }
+    return WriteTiledProject(args[1], out, err);
+  }
   err << kUsage;
   return 2;
 }

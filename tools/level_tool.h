@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct ScreenSize {
   float width = 1280;
   float height = 720;
 };
+
+/// "WxH" in pixels, each side from 16 to 10000 and the shape within 1:8 and 8:1; nothing for
+/// anything else. `kSizeUsage` is the line that says so.
+std::optional<ScreenSize> ParseSize(std::string_view text);
+extern const char* const kSizeUsage;
 
 struct PlayOptions {
   int level = 0;  // 0: the number in the file name, else 1

@@ -7,8 +7,6 @@
 #include <random>
 #include <string_view>
 
-#include "tools/level_tool.h"
-
 namespace qv::tool {
 namespace {
 
@@ -39,6 +37,7 @@ nlohmann::ordered_json Rate(const std::filesystem::path& file, const RateOptions
   for (int attempt = 0; attempt < options.attempts; ++attempt) {
     PlayOptions play;
     play.seconds = 6;
+    play.size = options.size;
     for (std::size_t k = 0; k < shots; ++k)
       play.shots.push_back({static_cast<float>(tenths(random)) / 10.0f, "", 0});
     if (Play(file, play)["result"] == "Level Clear") ++wins;
@@ -68,13 +67,17 @@ int RateCommand(const std::vector<std::string>& args, std::ostream& out, std::os
       const auto n = WholeNumber<std::uint32_t>(args[++i]);
       if (!n) return bad("--seed takes a whole number from 0 to 4294967295");
       o.seed = *n;
+    } else if (a == "--size" && hasValue) {
+      const auto size = ParseSize(args[++i]);
+      if (!size) return bad(kSizeUsage);
+      o.size = *size;
     } else if (!file && a.rfind("--", 0) != 0) {
       file = a;
     } else {
-      return bad("usage: quorvin-level rate FILE [--attempts N] [--seed S]");
+      return bad("usage: quorvin-level rate FILE [--size WxH] [--attempts N] [--seed S]");
     }
   }
-  if (!file) return bad("usage: quorvin-level rate FILE [--attempts N] [--seed S]");
+  if (!file) return bad("usage: quorvin-level rate FILE [--size WxH] [--attempts N] [--seed S]");
   const auto j = Rate(*file, o);
   PrintJson(out, j);
   return j.contains("error") ? 1 : 0;

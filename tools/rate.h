@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/level_tool.h"
+
 namespace qv::tool {
 
 struct RateOptions {
   int attempts = 400;
   std::uint32_t seed = 1;
+  ScreenSize size;  // the screen the attempts are played on
 };
 
 /// Plays `options.attempts` attempts of `file`, each firing every queued shot at an angle drawn
@@ -21,7 +24,7 @@ struct RateOptions {
 /// wins and their share, or the build error of a level that does not build.
 nlohmann::ordered_json Rate(const std::filesystem::path& file, const RateOptions& options);
 
-/// `rate FILE [--attempts N] [--seed S]`; returns the exit code.
+/// `rate FILE [--size WxH] [--attempts N] [--seed S]`; returns the exit code.
 int RateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace qv::tool

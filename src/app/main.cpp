@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "content/content.h"
 #include "platform/assets.h"
@@ -24,6 +26,8 @@
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/offscreen_screen.h"
+#include "shooting/character_controller.h"
+#include "shooting/cross_hair.h"
 
 #ifndef QUORVIN_VERSION
 #define QUORVIN_VERSION "unknown"
@@ -35,7 +39,7 @@ constexpr const char* kUsage =
     "usage: quorvin [--frames N] [--scene NAME] [--level N | --level-file FILE] [--size WxH]\n"
     "               [--verbose]\n"
     "       quorvin --screenshot FILE [--frames N] [--scene NAME] [--level N | --level-file FILE]\n"
-    "               [--size WxH]\n"
+    "               [--size WxH] [--shot DEG]...\n"
     "       quorvin --version\n"
     "\n"
     "  --screenshot FILE  draw N frames of 1/60 s without a window or sound and write the\n"
@@ -49,12 +53,19 @@ constexpr const char* kUsage =
     "                     restart of the level, so a save in the editor shows at the next\n"
     "                     restart\n"
     "  --size WxH         the window or picture size in pixels (default 1280x720)\n"
+    "  --shot DEG         with --screenshot and a level: after the intro banner, fire at DEG\n"
+    "                     degrees (0 to the right, 90 up) as a finger does; each further\n"
+    "                     --shot waits for the bullets before it to go; N then counts the\n"
+    "                     frames after the last shot, so a small N catches the shot in flight\n"
     "  --verbose          write the debug log too\n";
 
 constexpr int kUsageExit = 2;
 constexpr int kScreenshotFrames = 30;
 constexpr int kLargestSide = 8192;      // a picture of 8192 x 8192 is 256 MB already
 constexpr int kMostFrames = 1'000'000;  // four and a half hours at 60 a second
+constexpr float kMostShotDegrees = 360;
+constexpr int kBannerFrames = 150;    // the intro banner holds the aim for 2.5 s at most
+constexpr int kShotWaitFrames = 480;  // a bullet bounces for 8 s at most
 
 struct Arguments {
   std::optional<std::string> screenshot;
@@ -64,6 +75,7 @@ struct Arguments {
   std::optional<std::string> scene;
   int width = 1280, height = 720;
   bool verbose = false;
+  std::vector<float> shots;
 };
 
 template <class Number>
@@ -110,11 +122,19 @@ std::optional<Arguments> Parse(int argc, char** argv) {
       a.scene = std::string(value);
     } else if (option == "--size") {
       if (!ParseSize(value, a)) return std::nullopt;
+    } else if (option == "--shot") {
+      float degrees = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), degrees);
+      if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(degrees) ||
+          std::abs(degrees) > kMostShotDegrees)
+        return std::nullopt;
+      a.shots.push_back(degrees);
     } else {
       return std::nullopt;
     }
   }
-  if (a.levelFile && a.level) return std::nullopt;  // the file is the level
+  if (a.levelFile && a.level) return std::nullopt;             // the file is the level
+  if (!a.shots.empty() && !a.screenshot) return std::nullopt;  // in a window the player fires
   if (a.levelFile) a.level = 1;
   return a;
 }
@@ -166,6 +186,34 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
   return false;
 }
 
+// Fires each angle the way a finger does, pressing and lifting at a point on the aim: the first
+// once the intro banner lets the aim go, each further one once the bullets before it are gone.
+// What went wrong, if a shot could not be fired.
+std::string FireShots(qv::Headless& run, const std::vector<float>& shots) {
+  qv::Engine& e = run.GetEngine();
+  auto ready = [&]() -> const qv::CrossHair* {
+    const auto* aim = e.FindObjectOfType<qv::CrossHair>();
+    return aim && aim->canDrag && aim->_player && aim->_player->shootArm ? aim : nullptr;
+  };
+  run.Step(1);
+  for (int i = 0; i < kBannerFrames && !ready(); ++i) run.Step(1);
+  for (std::size_t k = 0; k < shots.size(); ++k) {
+    if (k > 0)
+      for (int i = 0; i < kShotWaitFrames && !e.FindWithTag("Bullet").empty(); ++i) run.Step(1);
+    const qv::CrossHair* aim = ready();
+    char degrees[32];
+    std::snprintf(degrees, sizeof degrees, "%g", static_cast<double>(shots[k]));
+    if (!aim) return std::string("no shooter is ready to fire --shot ") + degrees;
+    const auto point = qv::AimPoint(e, aim->_player->shootArm->Position().xy(), shots[k]);
+    if (!point) return std::string("no point on the screen aims at ") + degrees + " degrees";
+    run.PressAt(*point);
+    run.Step(1);
+    run.Release();
+    run.Step(1);
+  }
+  return {};
+}
+
 // A headless run: exact 1/60 s frames, a fixed seed and a store of its own, so a screenshot
 // never touches the player's progress.
 int Screenshot(const Arguments& a) {
@@ -198,6 +246,12 @@ int Screenshot(const Arguments& a) {
   screen->Attach(engine);
   if (a.level) engine.Store().SetInt("Level", *a.level);
   engine.LoadSceneNow(SceneOf(a));
+  if (!a.shots.empty()) {
+    if (const std::string problem = FireShots(run, a.shots); !problem.empty()) {
+      std::fprintf(stderr, "quorvin: %s\n", problem.c_str());
+      return 1;
+    }
+  }
   run.Step(a.frames.value_or(kScreenshotFrames));
 
   const std::optional<qv::RgbImage> frame = screen->ReadFrame();

@@ -89,11 +89,12 @@ void LevelLoad::UnloadCurrentMap() {
 }
 
 bool LevelLoad::Fail(int line, const std::string& message) {
-  lastError = LevelError{line, message};
+  lastError = LevelError{
+      line, from_.empty() ? message : message + " (from the template \"" + from_ + "\")"};
   const std::string file = resourceName.empty()
                                ? std::string("level")
                                : GetEngine().Resources().PathOf(resourceName).string();
-  GetEngine().GetLog().Error(file + ":" + std::to_string(line) + ": " + message);
+  GetEngine().GetLog().Error(file + ":" + std::to_string(line) + ": " + lastError->message);
   return false;
 }
 
@@ -118,6 +119,14 @@ bool LevelLoad::OnMapLoaded() {
   }
   const pugi::xml_node root = doc.document_element();
   if (!root) return Fail(1, "the file has no root element");
+  // Templates are read beside the level file, each once a build.
+  objects_ = std::make_unique<LevelObjectReader>(
+      mapText_, [this](std::string_view path, std::string* why) {
+        const TextResources& resources = GetEngine().Resources();
+        std::optional<std::string> text = resources.LoadBeside(resourceName, path, why);
+        if (!text && why) *why += " (" + resources.PathBeside(resourceName, path).string() + ")";
+        return text;
+      });
 
   // Every child of the root goes through all three tests, in this order.
   for (const pugi::xml_node& c : root.children()) {
@@ -169,60 +178,67 @@ bool LevelLoad::ReadElements(const pugi::xml_node& group) {
     if (++count > kMostLevelObjects)
       return Fail(LineOf(o), "more than " + std::to_string(kMostLevelObjects) +
                                  " objects in \"Elements\", far more than a level");
-    if (!ReadObject(o)) return false;
+    LevelError problem;
+    const std::optional<LevelObject> object = objects_->Read(o, problem);
+    if (!object) return Fail(problem.line, problem.message);
+    if (!ReadObject(*object)) return false;
   }
   return true;
 }
 
-bool LevelLoad::ReadObject(const pugi::xml_node& object) {
+bool LevelLoad::ReadObject(const LevelObject& object) {
   std::optional<float> coords[2];
   for (int k = 0; k < 2; ++k) {
     const char* axis = k == 0 ? "x" : "y";
-    const char* v = Attr(object, axis);
-    if (!v) return Fail(LineOf(object), std::string("<object> has no \"") + axis + "\"");
-    coords[k] = ParseLevelReal(v);
+    const std::optional<std::string>& v = k == 0 ? object.x : object.y;
+    if (!v) return Fail(object.line, std::string("<object> has no \"") + axis + "\"");
+    coords[k] = ParseLevelReal(*v);
     if (!coords[k])
-      return Fail(LineOf(object),
-                  std::string("<object> \"") + axis + "\" is not a number: \"" + v + "\"");
+      return Fail(object.line,
+                  std::string("<object> \"") + axis + "\" is not a number: \"" + *v + "\"");
   }
   // File units of 20 pixels, mapped onto the canvas.
   posX = *coords[0] / 20.0f;
   posY = *coords[1] / 20.0f;
   const Vec2 anchor{posX * widthOffset + originalX, originalY - posY * heighOffset};
-  for (const pugi::xml_node& props : object.children("properties")) {
+  for (const std::vector<LevelProperty>& group : object.groups) {
     Modifiers modifiers;
-    for (const pugi::xml_node& q : props.children("property"))
-      if (!ReadProperty(q, anchor, modifiers)) return false;
+    for (const LevelProperty& q : group) {
+      from_ = q.from;
+      const bool read = ReadProperty(q, anchor, modifiers);
+      from_.clear();
+      if (!read) return false;
+    }
   }
   return true;
 }
 
 // A property is a modifier by its name and a kind by its value, in that order: the modifier
 // reaches this kind and the ones after it in the same "properties" element.
-bool LevelLoad::ReadProperty(const pugi::xml_node& property, Vec2 anchor, Modifiers& modifiers) {
-  const char* n = Attr(property, "name");
-  const char* v = Attr(property, "value");
-  if (!n) return Fail(LineOf(property), "<property> has no \"name\"");
-  if (!v) return Fail(LineOf(property), std::string("property \"") + n + "\" has no \"value\"");
+bool LevelLoad::ReadProperty(const LevelProperty& property, Vec2 anchor, Modifiers& modifiers) {
+  if (!property.name) return Fail(property.line, "<property> has no \"name\"");
+  const std::string& n = *property.name;
+  if (!property.value) return Fail(property.line, "property \"" + n + "\" has no \"value\"");
+  const std::string& v = *property.value;
   if (!ReadModifier(property, n, v, modifiers)) return false;
   const LevelKind* kind = FindKind(kinds, v);
-  return !kind || Place(*kind, anchor, modifiers, LineOf(property));
+  return !kind || Place(*kind, anchor, modifiers, property.line);
 }
 
-bool LevelLoad::ReadModifier(const pugi::xml_node& property, std::string_view name,
+bool LevelLoad::ReadModifier(const LevelProperty& property, std::string_view name,
                              std::string_view value, Modifiers& modifiers) {
   if (name == "rotate") {
     const auto r = ParseLevelReal(value);
     if (!r)
-      return Fail(LineOf(property), "\"rotate\" is not a number: \"" + std::string(value) + "\"");
+      return Fail(property.line, "\"rotate\" is not a number: \"" + std::string(value) + "\"");
     modifiers.angle = *r;
   }
   for (const char* intName : {"speed", "life", "range"}) {
     if (name != intName) continue;
     const auto r = ParseLevelInteger(value);
     if (!r)
-      return Fail(LineOf(property), "\"" + std::string(name) + "\" is not a whole number: \"" +
-                                        std::string(value) + "\"");
+      return Fail(property.line, "\"" + std::string(name) + "\" is not a whole number: \"" +
+                                     std::string(value) + "\"");
     (name == "speed" ? modifiers.speed : name == "life" ? modifiers.life : modifiers.range) = *r;
   }
   // The shots a clear may take for three stars. Only the shooter's object carries it; anywhere
@@ -230,10 +246,9 @@ bool LevelLoad::ReadModifier(const pugi::xml_node& property, std::string_view na
   if (name == "par") {
     const auto r = ParseLevelInteger(value);
     if (!r)
-      return Fail(LineOf(property),
-                  "\"par\" is not a whole number: \"" + std::string(value) + "\"");
+      return Fail(property.line, "\"par\" is not a whole number: \"" + std::string(value) + "\"");
     if (*r < 0)
-      return Fail(LineOf(property),
+      return Fail(property.line,
                   "\"par\" is a number of shots, not below 0: \"" + std::string(value) + "\"");
     modifiers.par = *r;
   }

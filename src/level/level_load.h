@@ -4,6 +4,7 @@
 // bullets and the outcome rule share.
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "level/in_level_interface.h"
 #include "level/level_file.h"
 #include "level/level_kind.h"
+#include "level/level_object.h"
 #include "level/owned_value.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
@@ -121,9 +123,9 @@ class LevelLoad : public Behaviour {
   bool ReadTileSet(const pugi::xml_node& tileset);
   bool ReadWalls(const pugi::xml_node& group);
   bool ReadElements(const pugi::xml_node& group);
-  bool ReadObject(const pugi::xml_node& object);
-  bool ReadProperty(const pugi::xml_node& property, Vec2 anchor, Modifiers& modifiers);
-  bool ReadModifier(const pugi::xml_node& property, std::string_view name, std::string_view value,
+  bool ReadObject(const LevelObject& object);
+  bool ReadProperty(const LevelProperty& property, Vec2 anchor, Modifiers& modifiers);
+  bool ReadModifier(const LevelProperty& property, std::string_view name, std::string_view value,
                     Modifiers& modifiers);
   bool Place(const LevelKind& kind, Vec2 anchor, const Modifiers& modifiers, int line);
   bool PlaceCopy(const LevelKind& kind, Vec3 at, const Modifiers& modifiers, int line);
@@ -133,9 +135,11 @@ class LevelLoad : public Behaviour {
   bool Fail(int line, const std::string& message);
   int LineOf(const pugi::xml_node& node) const;
 
-  std::string_view mapText_;  // the text being built, for the lines of its errors
-  std::optional<int> par_;    // the shooter's "par", when the file gives one
-  int entriesLoaded_ = 0;     // ammunition entries queued by the build
+  std::string_view mapText_;                    // the text being built, for the lines of its errors
+  std::unique_ptr<LevelObjectReader> objects_;  // its objects, with their templates
+  std::string from_;        // the template of the property being read, named in its errors
+  std::optional<int> par_;  // the shooter's "par", when the file gives one
+  int entriesLoaded_ = 0;   // ammunition entries queued by the build
 };
 
 /// How many levels ship (Level1 … LevelN), from the list the build made.

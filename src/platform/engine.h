@@ -50,6 +50,8 @@ struct EngineConfig {
   bool storeInMemory = false;          // keep the store in memory only, never on disk
   /// A level file read as TextResources::kPlayedLevel in place of the folder's own; empty: none.
   std::filesystem::path playedFile;
+  /// The resource the played file stands for; empty: TextResources::kPlayedLevel.
+  std::string playedName;
 };
 
 class Engine {

@@ -27,7 +27,7 @@ Headless::Headless(const Options& options)
             engine_.GetLog().Debug("headless: an address was not opened");
             return true;
           },
-          options.shippedLevels, !options.storeOnDisk, options.playedFile}) {
+          options.shippedLevels, !options.storeOnDisk, options.playedFile, options.playedName}) {
   engine_.SetScreenSize(options.screenWidth, options.screenHeight);
 }
 

@@ -28,6 +28,8 @@ class Headless {
     bool storeOnDisk = false;
     /// A level file played as Level1 (see EngineConfig::playedFile); empty: none.
     std::filesystem::path playedFile;
+    /// The resource the played file stands for ("Level7"); empty: Level1.
+    std::string playedName;
   };
 
   Headless() : Headless(Options{}) {}

@@ -6,6 +6,7 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kExtension = ".tmx";
+static_assert(TextResources::kBesideLimit == resources::kTextLimit);
 
 bool IsPlainName(std::string_view name) {
   return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == name.npos &&
@@ -15,13 +16,14 @@ bool IsPlainName(std::string_view name) {
 }  // namespace
 
 TextResources::TextResources(std::filesystem::path folder, int shippedLevels,
-                             std::filesystem::path playedFile)
+                             std::filesystem::path playedFile, std::string playedName)
     : folder_(std::move(folder)),
       shippedLevels_(shippedLevels < 0 ? 0 : shippedLevels),
-      playedFile_(std::move(playedFile)) {}
+      playedFile_(std::move(playedFile)),
+      playedName_(playedName.empty() ? std::string(kPlayedLevel) : std::move(playedName)) {}
 
 std::pair<std::filesystem::path, std::string> TextResources::Where(std::string_view name) const {
-  if (!playedFile_.empty() && name == kPlayedLevel)
+  if (!playedFile_.empty() && name == playedName_)
     return {playedFile_.parent_path(), playedFile_.filename().string()};
   return {folder_, std::string(name) + std::string(kExtension)};
 }
@@ -40,6 +42,33 @@ std::optional<std::string> TextResources::Load(std::string_view name, std::strin
   if (!rw) return std::nullopt;
   std::optional<std::string> text = resources::ReadAll(rw, PathOf(name).string(), why);
   SDL_RWclose(rw);
+  return text;
+}
+
+std::filesystem::path TextResources::PathBeside(std::string_view name,
+                                                std::string_view relative) const {
+  if (!IsPlainName(name) || !resources::IsInside(relative)) return {};
+  return resources::PathOf(Where(name).first, relative);
+}
+
+std::optional<std::string> TextResources::LoadBeside(std::string_view name,
+                                                     std::string_view relative, std::string* why,
+                                                     std::size_t limit) const {
+  if (!IsPlainName(name) || !resources::IsInside(relative)) {
+    if (why) *why = "the path leaves the level's folder";
+    return std::nullopt;
+  }
+  const std::filesystem::path folder = Where(name).first;
+  SDL_RWops* rw = resources::Open(folder, relative);
+  if (!rw) {
+    if (why) *why = "there is no such file";
+    return std::nullopt;
+  }
+  std::string problem;
+  std::optional<std::string> text =
+      resources::ReadAll(rw, PathBeside(name, relative).string(), &problem, limit);
+  SDL_RWclose(rw);
+  if (!text && why) *why = problem.empty() ? "it cannot be read" : problem;
   return text;
 }
 

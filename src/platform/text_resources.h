@@ -3,6 +3,7 @@
 // level saved in the editor shows on the next restart of the level. A name never reaches outside
 // the folder. The levels that ship are listed at build time; nothing probes the folder for them.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,9 +15,10 @@ namespace qv {
 class TextResources {
  public:
   /// `shippedLevels`: Level1 … LevelN ship in the folder. `playedFile`, when given, is read as
-  /// kPlayedLevel in place of the folder's own (a level file played from the command line).
+  /// `playedName` (kPlayedLevel unless given) in place of the folder's own (a level file played
+  /// from the command line, or checked by the level tool).
   TextResources(std::filesystem::path folder, int shippedLevels = 0,
-                std::filesystem::path playedFile = {});
+                std::filesystem::path playedFile = {}, std::string playedName = {});
 
   /// The resource that a played file stands for.
   static constexpr std::string_view kPlayedLevel = "Level1";
@@ -30,6 +32,19 @@ class TextResources {
   /// is not a plain resource name.
   std::filesystem::path PathOf(std::string_view name) const;
 
+  /// A file that the resource `name` refers to (an object template of a level), by its path
+  /// relative to the folder `name` is read from; nothing when it is missing, unreadable or longer
+  /// than `limit`, or when the path leaves that folder (absolute, "..", a backslash); `why`, when
+  /// given, says which.
+  std::optional<std::string> LoadBeside(std::string_view name, std::string_view relative,
+                                        std::string* why = nullptr,
+                                        std::size_t limit = kBesideLimit) const;
+  /// Where LoadBeside reads `relative` from, for messages; empty when it would refuse the path.
+  std::filesystem::path PathBeside(std::string_view name, std::string_view relative) const;
+
+  /// A file beside a resource is read up to this size (the bound of a shipped text).
+  static constexpr std::size_t kBesideLimit = std::size_t{4} * 1024 * 1024;
+
   /// How many levels ship: Level1 … LevelN.
   int ShippedLevels() const { return shippedLevels_; }
 
@@ -37,6 +52,7 @@ class TextResources {
   std::filesystem::path folder_;
   int shippedLevels_;
   std::filesystem::path playedFile_;
+  std::string playedName_;
 
   // The folder and the file name that `name` is read from.
   std::pair<std::filesystem::path, std::string> Where(std::string_view name) const;

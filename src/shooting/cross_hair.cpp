@@ -149,4 +149,18 @@ void CrossHair::ShowMarker(bool shown) {
   if (Sprite* sprite = Object().Get<Sprite>()) sprite->visible = shown;
 }
 
+std::optional<Vec2> AimPoint(Engine& e, Vec2 pivot, float degrees) {
+  const Camera* cam = e.MainCamera();
+  if (!cam) return std::nullopt;
+  const Vec2 dir{std::cos(degrees * kDegToRad), std::sin(degrees * kDegToRad)};
+  // Near the pivot first; farther when a button stands there.
+  for (const float distance : {2.0f, 1.2f, 3.0f, 0.6f, 4.5f}) {
+    const Vec2 screen = cam->WorldToScreen({pivot + dir * distance, 0});
+    const bool onScreen = screen.x >= 0 && screen.y >= 0 && screen.x <= e.ScreenWidth() &&
+                          screen.y <= e.ScreenHeight();
+    if (onScreen && !ui::IsOverButton(e, screen)) return screen;
+  }
+  return std::nullopt;
+}
+
 }  // namespace qv

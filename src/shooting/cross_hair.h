@@ -58,4 +58,9 @@ class CrossHair : public Behaviour {
   float aimLineLength_ = 0;
 };
 
+/// A screen point that turns the shooter's arm, pivoting at `pivot`, to `degrees` (0 along +x,
+/// counter-clockwise) and stands clear of every button: pressed and lifted there, the finger
+/// fires that way. Nothing when no such point is on the screen.
+std::optional<Vec2> AimPoint(Engine& e, Vec2 pivot, float degrees);
+
 }  // namespace qv

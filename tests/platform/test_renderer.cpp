@@ -274,6 +274,20 @@ TEST_F(Screen, ABackdropAsLargeAsTheScreenLandsWhereAStretchedPictureWould) {
   EXPECT_EQ(screen->GetRenderer().GetStats().rasterised, 1);
 }
 
+// A picture that cannot be cut (it says how its view box fits) and is drawn far from its own
+// shape, such as a side wall the height of a long phone's screen, still fills its box.
+TEST_F(Screen, ABackdropFarFromItsPicturesShapeIsStretchedToItsBox) {
+  DrawPicture wall = Quadrants({40, 30}, {20, 60});
+  wall.picture = "quadrants_stretched.svg";  // square, with preserveAspectRatio="none"
+  const RgbImage frame = Draw({wall});
+  EXPECT_TRUE(Near(At(frame, 31, 1), kRed)) << "top left";
+  EXPECT_TRUE(Near(At(frame, 48, 1), kGreen)) << "top right";
+  EXPECT_TRUE(Near(At(frame, 31, 58), kBlue)) << "bottom left";
+  EXPECT_TRUE(Near(At(frame, 48, 58), kWhite)) << "bottom right";
+  EXPECT_TRUE(Near(At(frame, 25, 30), kClear)) << "left of it";
+  EXPECT_TRUE(logs.errors.empty()) << logs.errors.front();
+}
+
 // Only the part of a backdrop that the screen shows is rasterised, a band of rows at a time:
 // the parts must meet exactly where the whole picture would be.
 TEST(Backdrop, IsCutToTheScreenAndRasterisedInBandsThatMeetExactly) {

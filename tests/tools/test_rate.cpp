@@ -43,7 +43,7 @@ TEST(Rate, CountsTheWinsOfSeededRandomAttempts) {
   TempFolder dir;
   const auto open = Write(dir, "Level1.tmx", OpenField());
   const auto shut = Write(dir, "Level2.tmx", ShutIn());
-  const tool::RateOptions o{24, 7};
+  const tool::RateOptions o{24, 7, {}};
   const auto a = tool::Rate(open, o);
   EXPECT_EQ(a["attempts"], 24);
   EXPECT_GT(a["wins"].get<int>(), 0) << a.dump();
@@ -51,6 +51,10 @@ TEST(Rate, CountsTheWinsOfSeededRandomAttempts) {
   EXPECT_DOUBLE_EQ(a["share"].get<double>(), a["wins"].get<double>() / 24);
   EXPECT_EQ(tool::Rate(open, o), a) << "the same seed gives the same figure";
   EXPECT_EQ(tool::Rate(shut, o)["wins"], 0);
+  // The field is the same on every screen, so a phone's screen is rated like a monitor's.
+  const auto phone = tool::Rate(open, {24, 7, {2340, 1080}});
+  EXPECT_EQ(phone["attempts"], 24);
+  EXPECT_GT(phone["wins"].get<int>(), 0) << phone.dump();
 }
 
 TEST(Rate, ALevelThatDoesNotBuildIsAnErrorAndExitsOne) {
@@ -62,7 +66,9 @@ TEST(Rate, ALevelThatDoesNotBuildIsAnErrorAndExitsOne) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"rate"},
                                                {"rate", bad.string(), "--attempts", "0"},
                                                {"rate", bad.string(), "--seed", "-1"},
-                                               {"rate", bad.string(), "--attempts", "2x"}}) {
+                                               {"rate", bad.string(), "--attempts", "2x"},
+                                               {"rate", bad.string(), "--size", "1280"},
+                                               {"rate", bad.string(), "--size", "8x8"}}) {
     std::ostringstream o2, e2;
     EXPECT_EQ(tool::RateCommand(args, o2, e2), 2) << args.back();
     EXPECT_NE(e2.str().find("quorvin-level: "), std::string::npos);

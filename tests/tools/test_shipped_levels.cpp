@@ -84,23 +84,28 @@ TEST(ShippedLevels, EachIsWonByItsRecordedShotsOnEveryScreen) {
   }
 }
 
+// The slow proofs run one level per test, so they share the machine's cores.
+class EachShippedLevel : public testing::TestWithParam<int> {
+ protected:
+  std::filesystem::path File() const {
+    return AssetsFolder() / "levels" / ("Level" + std::to_string(GetParam()) + ".tmx");
+  }
+};
+
 // A thumb aims to about a degree: every recorded shot still wins when it alone moves anywhere
-// within 1 degree either way (five angles across the window). Today's levels 2 to 10 are being
-// reworked to meet this; until their files land this test fails for them, and rightly.
-TEST(ShippedLevels, RecordedShotsWinThroughoutWindowsOfOneDegree) {
+// within 1 degree either way (four angles across the window).
+TEST_P(EachShippedLevel, RecordedShotsWinThroughoutWindowsOfOneDegree) {
   const auto solutions = Solutions();
-  for (const auto& file : ShippedLevels()) {
-    SCOPED_TRACE(file.filename().string());
-    if (!solutions.contains(file.filename().string())) continue;  // the test above says so
-    const tool::PlayOptions recorded = RecordedShots(solutions[file.filename().string()]);
-    for (std::size_t i = 0; i < recorded.shots.size(); ++i) {
-      if (!recorded.shots[i].degrees) continue;  // aimed at a thing, not at an angle
-      for (const float off : {-1.0f, -0.5f, 0.5f, 1.0f}) {
-        tool::PlayOptions o = recorded;
-        *o.shots[i].degrees += off;
-        EXPECT_EQ(tool::Play(file, o)["result"], "Level Clear")
-            << "shot " << i + 1 << " moved by " << off << " degrees";
-      }
+  const std::string name = File().filename().string();
+  ASSERT_TRUE(solutions.contains(name)) << "no recorded shots for " << name;
+  const tool::PlayOptions recorded = RecordedShots(solutions[name]);
+  for (std::size_t i = 0; i < recorded.shots.size(); ++i) {
+    if (!recorded.shots[i].degrees) continue;  // aimed at a thing, not at an angle
+    for (const float off : {-1.0f, -0.5f, 0.5f, 1.0f}) {
+      tool::PlayOptions o = recorded;
+      *o.shots[i].degrees += off;
+      EXPECT_EQ(tool::Play(File(), o)["result"], "Level Clear")
+          << "shot " << i + 1 << " moved by " << off << " degrees";
     }
   }
 }
@@ -108,33 +113,33 @@ TEST(ShippedLevels, RecordedShotsWinThroughoutWindowsOfOneDegree) {
 // The solver proves every shipped level: searching 2 degrees apart (so every window of at least
 // a degree either way is met) it finds a win, which replays to "Level Clear" on every screen.
 // The field is the same on every screen, so one search stands for all three.
-TEST(ShippedLevels, TheSolverWinsEachOnEveryScreen) {
+TEST_P(EachShippedLevel, TheSolverWinsItOnEveryScreen) {
 #ifdef QUORVIN_SANITIZED
   GTEST_SKIP() << "hundreds of attempts a level: minutes under the sanitizers (the normal build "
                   "runs it)";
 #else
-  for (const auto& file : ShippedLevels()) {
-    SCOPED_TRACE(file.filename().string());
-    tool::SolveOptions s;
-    s.step = 2;
-    const auto found = tool::Solve(file, s);
-    ASSERT_TRUE(found.contains("solved")) << found.dump();
-    if (!found["solved"]) {
-      ADD_FAILURE() << "no win found: " << found.dump();
-      continue;
-    }
-    EXPECT_EQ(found["windows"].size(), found["shots"].size());
-    tool::PlayOptions o;
-    for (const auto& deg : found["shots"]) o.shots.push_back({deg.get<float>(), "", 0});
-    for (const tool::ScreenSize size : kScreens) {
-      o.size = size;
-      const auto r = tool::Play(file, o);
-      EXPECT_EQ(r["result"], "Level Clear") << Name(size) << " " << found.dump();
-      EXPECT_FALSE(r["girlDie"]) << Name(size);
-    }
+  tool::SolveOptions s;
+  s.step = 2;
+  const auto found = tool::Solve(File(), s);
+  ASSERT_TRUE(found.contains("solved")) << found.dump();
+  ASSERT_TRUE(found["solved"]) << "no win found: " << found.dump();
+  EXPECT_EQ(found["windows"].size(), found["shots"].size());
+  tool::PlayOptions o;
+  for (const auto& deg : found["shots"]) o.shots.push_back({deg.get<float>(), "", 0});
+  for (const tool::ScreenSize size : kScreens) {
+    o.size = size;
+    const auto r = tool::Play(File(), o);
+    EXPECT_EQ(r["result"], "Level Clear") << Name(size) << " " << found.dump();
+    EXPECT_FALSE(r["girlDie"]) << Name(size);
   }
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, EachShippedLevel,
+                         testing::Range(1, BuiltInShippedLevels() + 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 // The recorded solution is the level's proof of par: it wins within par, for three stars.
 TEST(ShippedLevels, EachRecordedSolutionEarnsThreeStars) {

@@ -5,17 +5,22 @@
 // the page exposes every frame, and Module.quorvinSave for the save's syncs), never from pixels.
 // Each case that needs a browser launches its own, on a fresh profile.
 //
+// The offline cases serve a copy of the build's kept files from a folder of their own, so they
+// can stop its server (no network at all) or change a file and list the build anew with
+// scripts/web-offline, as a rebuild would.
+//
 //   node tests/web/phone.test.mjs [BUILD-WEB-FOLDER]
 //   QUORVIN_SHOTS=/some/folder  also saves the screenshots there
 
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.join(here, "..", "..");
 const site = path.resolve(process.argv[2] ?? path.join(here, "..", "..", "build-web"));
 const chromium = process.env.QUORVIN_CHROMIUM ?? "/usr/bin/chromium";
 const shots = process.env.QUORVIN_SHOTS;
@@ -28,10 +33,23 @@ const userAgent = "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (
 
 // ---- the page's server -----------------------------------------------------------------------
 
-function serve() {
+// Serves `folder` on 127.0.0.1; with `cacheFor` every answer lets the browser keep it that many
+// seconds without asking again, as a site behind a CDN often does.
+const cachingServer = `
+import functools, http.server, sys
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def end_headers(self):
+        self.send_header("Cache-Control", "max-age=" + sys.argv[2])
+        super().end_headers()
+http.server.test(HandlerClass=functools.partial(Handler, directory=sys.argv[1]), port=0,
+                 bind="127.0.0.1")
+`;
+
+function serve(folder = site, { cacheFor = 0 } = {}) {
   return new Promise((resolve, reject) => {
-    const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-                                     "--directory", site], { stdio: ["ignore", "pipe", "pipe"] });
+    const args = cacheFor ? ["-u", "-c", cachingServer, folder, String(cacheFor)]
+                          : ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder];
+    const server = spawn("python3", args, { stdio: ["ignore", "pipe", "pipe"] });
     let said = "";
     const timer = setTimeout(() => reject(new Error("the server did not start: " + said)), 10000);
     server.stdout.on("data", (chunk) => {
@@ -159,6 +177,89 @@ async function shootAtZombie(game, s, { release = true } = {}) {
   if (release) await t.touchEnd();
 }
 
+
+// ---- offline play ------------------------------------------------------------------------------
+
+// The build as its service worker knows it: its hash and the files it keeps.
+function keptBuild(folder) {
+  const worker = readFileSync(path.join(folder, "service-worker.js"), "utf8");
+  const m = /const BUILD = (\{[\s\S]*?\n\});/.exec(worker);
+  check(m, "service-worker.js names no build");
+  return JSON.parse(m[1]);
+}
+
+// A copy of the build's kept files and its worker, served from a folder of its own, with every
+// file allowed to stay in the browser's HTTP cache for a day.
+async function serveCopy() {
+  const folder = mkdtempSync(path.join(tmpdir(), "quorvin-site-"));
+  mkdirSync(path.join(folder, "icons"));
+  for (const file of [...keptBuild(site).files.map((f) => f.path), "service-worker.js"])
+    copyFileSync(path.join(site, file), path.join(folder, file));
+  writeFileSync(path.join(folder, "not-kept.txt"), "the worker leaves this file alone\n");
+  const { server, address } = await serve(folder, { cacheFor: 86400 });
+  return {
+    folder, address,
+    stop() {
+      server.kill("SIGTERM");
+    },
+    remove() {
+      server.kill("SIGTERM");
+      rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}
+
+// What the page's origin keeps: its caches with the files in each, and the worker in charge.
+function offlineState(page) {
+  return page.evaluate(async () => {
+    const caches_ = {};
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      caches_[name] = (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
+    }
+    const c = navigator.serviceWorker.controller;
+    return { caches: caches_, controller: c ? c.scriptURL : null };
+  });
+}
+
+// Waits until the page is in the hands of the worker of `build` and only its cache is left,
+// holding exactly the build's files.
+async function untilKept(game, build, seconds = 30) {
+  const want = build.files.map((f) => f.path).sort();
+  const end = Date.now() + seconds * 1000;
+  let state;
+  while (Date.now() < end) {
+    state = await offlineState(game.page);
+    const names = Object.keys(state.caches);
+    if (state.controller && names.length === 1 && names[0] === "quorvin-" + build.hash &&
+        JSON.stringify(state.caches[names[0]]) === JSON.stringify(want))
+      return state;
+    await sleep(100);
+  }
+  throw new Error(`build ${build.hash} not kept within ${seconds} s: ${JSON.stringify(state)}` +
+                  "\n  console: " + game.log.slice(-8).join("\n  console: "));
+}
+
+// "A rebuild with a changed asset": Level 1's zombie moves 100 level pixels, written into the
+// packed data in place (its length stays, so the script's table of the data still holds).
+function moveLevelOneZombie(folder) {
+  const data = readFileSync(path.join(folder, "quorvin.data"));
+  const level = readFileSync(path.join(repo, "assets", "levels", "Level1.tmx"));
+  const at = data.indexOf(level);
+  check(at >= 0, "Level1.tmx is not in quorvin.data as it stands in assets/levels");
+  const text = level.toString("latin1");
+  // Placed by name or from a template whose file names the zombie.
+  const m = /<object\b[^>]*\b(?:name="zombie"|template="[^"]*zombie[^"]*")[^>]*\bx="(\d{3})"/.exec(text);
+  check(m, "Level1.tmx has no zombie at a three-digit x");
+  const x = Number(m[1]);
+  const moved = String(x >= 200 ? x - 100 : x + 100);
+  const offset = at + m.index + m[0].length - 4;  // the digits, just before the closing quote
+  check(data.toString("latin1", offset, offset + 3) === m[1], "found the zombie's x");
+  data.write(moved, offset, "latin1");
+  writeFileSync(path.join(folder, "quorvin.data"), data);
+  return moved - x;
+}
+
 // ---- the cases -------------------------------------------------------------------------------
 
 const cases = {
@@ -268,6 +369,131 @@ const cases = {
       await game.until("time going again", (s) => s.time > wide.time);
     } finally {
       await game.close();
+    }
+  },
+
+  async "Chromium finds the page installable: manifest, icons and a worker in charge"(address) {
+    const game = await open(address);
+    try {
+      await game.until("the home menu", (s) => s.scene === "Home");
+      await untilKept(game, keptBuild(site));
+      const cdp = await game.page.createCDPSession();
+      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+      check(installabilityErrors.length === 0,
+            "installability errors: " + JSON.stringify(installabilityErrors));
+      const manifest = await cdp.send("Page.getAppManifest");
+      check(manifest.errors.length === 0, "manifest errors: " + JSON.stringify(manifest.errors));
+      // Every icon is the size it claims; the maskable one fills its square, and its picture
+      // keeps inside the circle of 40 % radius that every launcher's mask leaves.
+      const icons = JSON.parse(manifest.data).icons;
+      check(icons.some((i) => i.purpose === "maskable"), "a maskable icon");
+      for (const icon of icons) {
+        const seen = await game.page.evaluate(async (src) => {
+          const image = new Image();
+          image.src = src;
+          await image.decode();
+          const c = new OffscreenCanvas(image.width, image.height);
+          const g = c.getContext("2d");
+          g.drawImage(image, 0, 0);
+          const px = g.getImageData(0, 0, image.width, image.height).data;
+          const at = (x, y) => Array.from(px.slice((y * image.width + x) * 4, (y * image.width + x) * 4 + 4));
+          const corner = at(0, 0);
+          let outside = 0;  // pixels beyond the safe circle that differ from the corner's
+          const r = 0.4 * image.width, mid = image.width / 2;
+          for (let y = 0; y < image.height; y += 2)
+            for (let x = 0; x < image.width; x += 2) {
+              if (Math.hypot(x + 0.5 - mid, y + 0.5 - mid) <= r) continue;
+              const p = at(x, y);
+              if (p.some((v, i) => Math.abs(v - corner[i]) > 8)) outside++;
+            }
+          return { size: `${image.width}x${image.height}`, corner, outside };
+        }, new URL(icon.src, address).href);
+        check(seen.size === icon.sizes, `${icon.src} is ${seen.size}, not ${icon.sizes}`);
+        if (icon.purpose === "maskable") {
+          check(seen.corner[3] === 255, `${icon.src} fills its square: corner ${seen.corner}`);
+          check(seen.outside === 0, `${icon.src}: ${seen.outside} pixels outside the safe circle`);
+        }
+      }
+    } finally {
+      await game.close();
+    }
+  },
+
+  async "after a first visit the game starts with no network and a level plays"() {
+    const copy = await serveCopy();
+    const game = await open(copy.address);
+    try {
+      await game.until("the home menu", (s) => s.scene === "Home");
+      // Something not the build's own, asked for online, is neither kept nor answered later.
+      await game.page.evaluate(() => fetch("not-kept.txt?asked=1").then((r) => r.text()));
+      await untilKept(game, keptBuild(copy.folder));
+      copy.stop();  // no server any more, and the browser offline too
+      await game.page.setOfflineMode(true);
+      const reloaded = game.log.length;
+      await game.page.reload({ waitUntil: "load" });
+      await game.until("the home menu offline", (s) => s.scene === "Home" && s.frames > 10);
+      const start = game.log.slice(reloaded).filter((l) => l.includes("[error]"));
+      check(start.length === 0, "the offline start is clean: " + start.join("; "));
+      await game.shot("offline.png");
+      const s = await toLevel(game, 1);
+      await game.shot("offline-level.png");
+      await shootAtZombie(game, s);
+      await game.until("Level Clear offline", (s) => s.result === "Level Clear", 15);
+      const state = await untilKept(game, keptBuild(copy.folder), 1);
+      check(state.controller, "the worker runs the page");
+      const errors = game.log.filter((l) => l.startsWith("page error") || l.includes("Failed to load"));
+      check(errors.length === 0, "nothing failed to load: " + errors.join("; "));
+      const notKept = await game.page.evaluate(() =>
+        fetch("not-kept.txt").then(() => "answered", () => "no network"));
+      check(notKept === "no network", "a file not of the build is left to the network: " + notKept);
+    } finally {
+      await game.close();
+      copy.remove();
+    }
+  },
+
+  async "a new build replaces the old one whole on the next visit, and the progress stays"() {
+    const copy = await serveCopy();
+    const game = await open(copy.address);
+    try {
+      const old = keptBuild(copy.folder);
+      const before = await toLevel(game, 1);
+      await shootAtZombie(game, before);
+      await game.until("Level Clear", (s) => s.result === "Level Clear", 15);
+      await game.page.waitForFunction(() => Module.quorvinSave && Module.quorvinSave.pending === 0 &&
+                                             Module.quorvinSave.synced > 0, { timeout: 10000 });
+      await untilKept(game, old);
+
+      // The rebuild: one packed asset changes, and the list is made anew by the build's script.
+      const shift = moveLevelOneZombie(copy.folder);
+      execFileSync(path.join(repo, "scripts", "web-offline"), [copy.folder], { stdio: "pipe" });
+      const next = keptBuild(copy.folder);
+      check(next.hash !== old.hash, "a changed file makes a new build hash");
+      const changed = next.files.filter((f, i) => f.sha256 !== old.files[i].sha256).map((f) => f.path);
+      check(JSON.stringify(changed) === '["quorvin.data"]', "only the data changed: " + changed);
+
+      // One visit online brings the new build in whole; the one after starts it, offline here.
+      await game.page.reload({ waitUntil: "load" });
+      await game.until("the home menu", (s) => s.scene === "Home");
+      await untilKept(game, next);
+      copy.stop();
+      await game.page.setOfflineMode(true);
+      await game.page.reload({ waitUntil: "load" });
+      await game.until("the home menu of the new build", (s) => s.scene === "Home" && find(s, "PlayButton"));
+      await game.tap("PlayButton");
+      const select = await game.until("the level select", (s) => (s.levels ?? []).length >= 3);
+      const level = (n) => select.levels.find((l) => l.name === `LevelItem${n}`);
+      check(!level(2).locked, "the progress stored before the update stays: " +
+                              JSON.stringify(select.levels));
+      await game.tap("LevelItem1");
+      const after = await game.until("level 1 of the new build", (s) => s.scene === "Game" && s.aim &&
+                                                                     s.aim.zombies.length > 0, 20);
+      const dx = after.aim.zombies[0][0] - before.aim.zombies[0][0];
+      check(Math.sign(dx) === Math.sign(shift) && Math.abs(dx) > 20,
+            `the new data plays: the zombie moved ${dx.toFixed(1)} CSS px for ${shift} level px`);
+    } finally {
+      await game.close();
+      copy.remove();
     }
   },
 };

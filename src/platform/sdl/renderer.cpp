@@ -431,6 +431,16 @@ struct Renderer::Impl {
     return Shown{made, shown, opaque};
   }
 
+  // `surface` stretched to exactly `w` by `h` (itself when it is that size already); null when
+  // that fails.
+  static SurfacePtr StretchedTo(SurfacePtr surface, int w, int h) {
+    if (surface->w == w && surface->h == h) return surface;
+    SurfacePtr stretched(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface->format->format));
+    if (!stretched || SDL_SoftStretchLinear(surface.get(), nullptr, stretched.get(), nullptr) != 0)
+      return nullptr;
+    return stretched;
+  }
+
   // `part` of the picture rasterised `w` by `h` (its proportions kept, centred), into a new
   // texture; `opaque` tells whether every pixel of it is.
   TexturePtr RasteriseBackdrop(const std::string& text, int w, int h, const SDL_Rect& part,
@@ -479,6 +489,9 @@ struct Renderer::Impl {
           } else {
             rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
             surface.reset(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
+            // The rasteriser keeps the picture's proportions; the backdrop is drawn to its box
+            // as any other picture is, so a picture far from the box's shape is stretched.
+            if (surface) surface = StretchedTo(std::move(surface), w, h);
             fromX = covered.x;
             fromY = covered.y;
           }

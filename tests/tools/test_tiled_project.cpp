@@ -1,0 +1,184 @@
+// The editor's project in assets/levels is what the game's table of kinds makes, and a level
+// drawn from its templates plays as the same level written out by hand.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/assets.h"
+#include "support/level_fixture.h"
+#include "support/temp_folder.h"
+#include "tools/level_tool.h"
+#include "tools/tiled_project.h"
+
+namespace qv {
+namespace {
+
+std::filesystem::path LevelsFolder() {
+  return AssetsFolder() / "levels";
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return in ? s.str() : std::string();
+}
+
+constexpr const char* kRegenerate =
+    "\nthe editor's project is made from the table of kinds (src/content/level_templates.cpp); "
+    "write it again with: build/quorvin-level tiled-project assets/levels";
+
+TEST(TiledProject, TheCommittedFilesAreWhatTheTableOfKindsMakes) {
+  const std::vector<tool::ProjectFile> files = tool::TiledProject();
+  std::set<std::filesystem::path> made;
+  for (const tool::ProjectFile& f : files) {
+    made.insert(f.path);
+    EXPECT_EQ(ReadAll(LevelsFolder() / f.path), f.text)
+        << "assets/levels/" << f.path.string() << " differs" << kRegenerate;
+  }
+  // A template left behind by a kind that is gone would still be offered in the editor.
+  for (const auto& entry : std::filesystem::directory_iterator(LevelsFolder() / "templates")) {
+    const auto relative = std::filesystem::path("templates") / entry.path().filename();
+    EXPECT_TRUE(made.count(relative))
+        << "assets/levels/" << relative.string() << " is no kind's template" << kRegenerate;
+  }
+}
+
+// The rectangles of the designer's table in docs/levels.md ("45 × 76: …", "anywhere"), by kind.
+std::map<std::string, tool::PixelSize> DocumentedSizes() {
+  std::ifstream in(std::filesystem::path(QUORVIN_TEST_DATA) / ".." / ".." / "docs" / "levels.md");
+  std::map<std::string, tool::PixelSize> sizes;
+  std::string line;
+  bool inTable = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("| `thing` |", 0) == 0) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable || line.rfind("|---", 0) == 0) continue;
+    if (line.rfind("| `", 0) != 0) break;
+    const std::string word = line.substr(3, line.find('`', 3) - 3);
+    std::size_t cell = line.find('|', 1);
+    cell = line.find('|', cell + 1) + 2;  // the third column
+    tool::PixelSize size;
+    std::istringstream numbers(line.substr(cell));
+    std::string times;
+    if (numbers >> size.width >> times >> size.height)
+      sizes[word] = size;
+    else
+      sizes[word] = {};
+  }
+  return sizes;
+}
+
+// What the templates are drawn at follows the recipes: a recipe that grows moves its template,
+// and the designer's table must follow.
+TEST(TiledProject, TheTemplatesAreDrawnAtTheSizesTheDesignersTableGives) {
+  const std::map<std::string, tool::PixelSize> documented = DocumentedSizes();
+  ASSERT_FALSE(documented.empty());
+  for (const auto& [word, size] : tool::KindSizes()) {
+    SCOPED_TRACE(word);
+    ASSERT_TRUE(documented.count(word));
+    EXPECT_EQ(size.width, documented.at(word).width);
+    EXPECT_EQ(size.height, documented.at(word).height);
+  }
+}
+
+// The shipped templates with some of the object's own values over them, and the same level by
+// hand. Tiled writes one property per name, sorted by name.
+std::string Placed(const char* kind, int x, int y,
+                   std::initializer_list<std::pair<const char*, const char*>> own = {}) {
+  static int id = 0;
+  std::string s = "  <object id=\"" + std::to_string(++id) + "\" template=\"templates/" + kind +
+                  ".tx\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"";
+  if (own.size() == 0) return s + "/>\n";
+  s += ">\n   <properties>\n";
+  for (const auto& [n, v] : own)
+    s += std::string("    <property name=\"") + n + "\" value=\"" + v + "\"/>\n";
+  return s + "   </properties>\n  </object>\n";
+}
+
+// The editor reads a map only with its orientation given.
+std::string EditorMap(const std::string& objects) {
+  std::string map = test::ElementsMap(objects);
+  const std::string head = "<map version=\"1.8\"";
+  return map.replace(map.find(head), head.size(),
+                     head + " orientation=\"orthogonal\" renderorder=\"right-down\"");
+}
+
+const std::string kFromTemplates =
+    EditorMap(Placed("player", 40, 400, {{"facetoleft", "set"}, {"par", "2"}}) +
+              Placed("zombie", 600, 380, {{"speed", "2"}, {"range", "40"}}) +
+              Placed("zombie", 800, 380) + Placed("goodguy", 300, 420, {{"facetoleft", "set"}}) +
+              Placed("platform", 500, 300, {{"rotate", "30"}}) + Placed("box1", 450, 470) +
+              Placed("platform3", 100, 200) + Placed("lock", 700, 100) + Placed("key", 860, 60) +
+              Placed("circle1", 200, 40) + Placed("bullet3", 10, 10) + Placed("bullet1", 10, 10));
+
+const std::string kByHand = test::ElementsMap(
+    test::Object(40, 400, {{"facetoleft", ""}, {"par", "2"}, {"thing", "player"}}) +
+    test::Object(600, 380, {{"range", "40"}, {"speed", "2"}, {"thing", "zombie"}}) +
+    test::Object(800, 380, {{"thing", "zombie"}}) +
+    test::Object(300, 420, {{"facetoleft", ""}, {"thing", "goodguy"}}) +
+    test::Object(500, 300, {{"rotate", "30"}, {"thing", "platform"}}) +
+    test::Object(450, 470, {{"thing", "box1"}}) + test::Object(100, 200, {{"thing", "platform3"}}) +
+    test::Object(700, 100, {{"thing", "lock"}}) + test::Object(860, 60, {{"thing", "key"}}) +
+    test::Object(200, 40, {{"thing", "circle1"}}) + test::Object(10, 10, {{"thing", "bullet3"}}) +
+    test::Object(10, 10, {{"thing", "bullet1"}}));
+
+// A folder holding a copy of the shipped templates and the level `text` as Level1.tmx.
+std::filesystem::path WithTemplates(const TempFolder& dir, const std::string& text) {
+  std::filesystem::copy(
+      LevelsFolder() / "templates", dir.Path() / "templates",
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  const auto file = dir.Path() / "Level1.tmx";
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
+TEST(TiledProject, ALevelDrawnFromTheTemplatesBuildsAsTheSameLevelByHand) {
+  TempFolder dir;
+  TempFolder other;
+  const auto drawn = WithTemplates(dir, kFromTemplates);
+  const auto byHand = other.Path() / "Level1.tmx";
+  std::ofstream(byHand, std::ios::binary) << kByHand;
+  const auto built = tool::Dump(drawn);
+  ASSERT_TRUE(built["ok"]) << built.dump(1);
+  EXPECT_EQ(built.dump(1), tool::Dump(byHand).dump(1));
+  std::ostringstream out;
+  EXPECT_EQ(tool::Check({drawn}, out), 0);
+  EXPECT_EQ(out.str(), "") << "the shipped templates pass check with no warning";
+}
+
+TEST(TiledProject, ALevelDrawnFromTheTemplatesSurvivesTheEditor) {
+#ifndef QUORVIN_TILED
+  GTEST_SKIP() << "the tiled editor is not installed (scripts/install-deps installs it)";
+#else
+  TempFolder dir;
+  const auto drawn = WithTemplates(dir, kFromTemplates);
+  const auto json = dir.Path() / "Level1.json";
+  const auto back = dir.Path() / "Level2.tmx";
+  for (const auto& [from, to, format] :
+       {std::tuple{drawn, json, "json"}, std::tuple{json, back, "tmx"}}) {
+    const std::string command = "QT_QPA_PLATFORM=offscreen '" QUORVIN_TILED "' --export-map " +
+                                std::string(format) + " '" + from.string() + "' '" + to.string() +
+                                "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  const std::string saved = ReadAll(back);
+  EXPECT_NE(saved.find("template=\"templates/zombie.tx\""), std::string::npos)
+      << "the editor kept the objects as placed from their templates\n"
+      << saved;
+  TempFolder other;
+  const auto byHand = other.Path() / "Level2.tmx";
+  std::ofstream(byHand, std::ios::binary) << kByHand;
+  EXPECT_EQ(tool::Dump(back).dump(1), tool::Dump(byHand).dump(1));
+#endif
+}
+
+}  // namespace
+}  // namespace qv
