@@ -14,7 +14,7 @@ constexpr Color kFigure{255, 209, 102, 255};
 constexpr float kPlateTop = 4;
 constexpr float kPlateHeight = 60;
 constexpr float kPlateCap = 16;
-constexpr float kLevelLabelWidth = 100;
+constexpr float kLevelLabelWidth = 124;  // "LEVEL 30" and room to spare
 // The colours of plate_end.svg.
 constexpr Color kPlateColor{28, 23, 48, 255};
 constexpr Color kPlateRim{140, 127, 176, 255};
