@@ -9,6 +9,7 @@
 
 #include "content/level_templates.h"
 #include "platform/headless.h"
+#include "support/level_guide.h"
 
 namespace qv {
 namespace {
@@ -39,21 +40,9 @@ TEST(LevelKinds, EveryWordIsOneRowAndCopiesItsOwnTemplate) {
 // The designer's table in docs/levels.md: one row per kind word, with the modifiers that reach
 // it as its last column.
 std::map<std::string, std::string> DocumentedKinds() {
-  std::ifstream in(std::filesystem::path(QUORVIN_TEST_DATA) / ".." / ".." / "docs" / "levels.md");
   std::map<std::string, std::string> rows;
-  std::string line;
-  bool inTable = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("| `thing` |", 0) == 0) {
-      inTable = true;
-      continue;
-    }
-    if (!inTable || line.rfind("|---", 0) == 0) continue;
-    if (line.rfind("| `", 0) != 0) break;
-    const std::string word = line.substr(3, line.find('`', 3) - 3);
-    const std::size_t lastCell = line.rfind('|', line.size() - 2) + 2;
-    rows[word] = line.substr(lastCell, line.size() - 2 - lastCell);
-  }
+  for (const auto& [word, cells] : test::GuideKindRows())
+    rows[word] = cells.empty() ? "" : cells.back();
   return rows;
 }
 

@@ -14,6 +14,7 @@
 #include "flow/level_selector.h"
 #include "platform/assets.h"
 #include "platform/text_resources.h"
+#include "support/level_guide.h"
 #include "tools/rate.h"
 
 namespace qv {
@@ -31,13 +32,9 @@ struct CurveRow {
   bool dipNamed = false;  // the note column says "dip: why"
 };
 
-std::filesystem::path Guide() {
-  return std::filesystem::path(QUORVIN_TEST_DATA) / ".." / ".." / "docs" / "levels.md";
-}
-
 // The rows of the table under "## The difficulty curve": | level | wins | share | note |.
 std::vector<CurveRow> DocumentedCurve() {
-  std::ifstream in(Guide());
+  std::ifstream in(test::LevelGuide());
   std::vector<CurveRow> rows;
   const std::regex row(R"(^\|\s*(\d+)\s*\|\s*(\d+)\s*\|[^|]*\|\s*(dip:)?.*\|\s*$)");
   bool inSection = false;

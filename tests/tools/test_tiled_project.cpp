@@ -11,6 +11,7 @@
 
 #include "platform/assets.h"
 #include "support/level_fixture.h"
+#include "support/level_guide.h"
 #include "support/temp_folder.h"
 #include "tools/level_tool.h"
 #include "tools/tiled_project.h"
@@ -51,27 +52,12 @@ TEST(TiledProject, TheCommittedFilesAreWhatTheTableOfKindsMakes) {
 
 // The rectangles of the designer's table in docs/levels.md ("45 × 76: …", "anywhere"), by kind.
 std::map<std::string, tool::PixelSize> DocumentedSizes() {
-  std::ifstream in(std::filesystem::path(QUORVIN_TEST_DATA) / ".." / ".." / "docs" / "levels.md");
   std::map<std::string, tool::PixelSize> sizes;
-  std::string line;
-  bool inTable = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("| `thing` |", 0) == 0) {
-      inTable = true;
-      continue;
-    }
-    if (!inTable || line.rfind("|---", 0) == 0) continue;
-    if (line.rfind("| `", 0) != 0) break;
-    const std::string word = line.substr(3, line.find('`', 3) - 3);
-    std::size_t cell = line.find('|', 1);
-    cell = line.find('|', cell + 1) + 2;  // the third column
+  for (const auto& [word, cells] : test::GuideKindRows()) {
     tool::PixelSize size;
-    std::istringstream numbers(line.substr(cell));
+    std::istringstream numbers(cells.size() > 1 ? cells[1] : "");  // the rectangle's column
     std::string times;
-    if (numbers >> size.width >> times >> size.height)
-      sizes[word] = size;
-    else
-      sizes[word] = {};
+    sizes[word] = numbers >> size.width >> times >> size.height ? size : tool::PixelSize{};
   }
   return sizes;
 }
