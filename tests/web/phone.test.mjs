@@ -298,6 +298,10 @@ const cases = {
       await game.until("the shot fired", (fired) => fired.shotsLeft === s.shotsLeft - 1, 5);
       await game.until("Level Clear", (s) => s.result === "Level Clear", 15);
       await game.shot("level-clear.png");
+      // Every picture of the level drew at the phone's size (a failed one logs an error and
+      // shows the missing-picture pattern).
+      const errors = game.log.filter((l) => l.startsWith("page error") || l.includes("[error]"));
+      check(errors.length === 0, "the level plays cleanly: " + errors.join("; "));
       // The unlock counts once the browser's storage has it.
       await game.page.waitForFunction(() => Module.quorvinSave && Module.quorvinSave.pending === 0 &&
                                              Module.quorvinSave.synced > 0, { timeout: 10000 });
