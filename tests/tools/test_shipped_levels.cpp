@@ -4,7 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/content.h"
 #include "platform/assets.h"
+#include "platform/headless.h"
+#include "platform/sdl/offscreen_screen.h"
 #include "platform/text_resources.h"
 #include "support/temp_folder.h"
 #include "tools/level_tool.h"
@@ -131,6 +134,33 @@ TEST_P(EachShippedLevel, TheSolverWinsItOnEveryScreen) {
     const auto r = tool::Play(File(), o);
     EXPECT_EQ(r["result"], "Level Clear") << Name(size) << " " << found.dump();
     EXPECT_FALSE(r["girlDie"]) << Name(size);
+  }
+#endif
+}
+
+// Every picture of every level draws on a tablet, a monitor and long phones: a picture that fails
+// logs an error and shows the missing-picture pattern instead.
+TEST_P(EachShippedLevel, DrawsWithoutAnErrorOnEveryScreen) {
+#ifdef QUORVIN_SANITIZED
+  GTEST_SKIP() << "seconds of drawing a level: the normal build draws them";
+#else
+  for (const auto& [w, h] : {std::pair{1024, 768}, {2340, 1080}, {2401, 1081}}) {
+    Headless::Options o;
+    o.screenWidth = static_cast<float>(w);
+    o.screenHeight = static_cast<float>(h);
+    Headless run(o);
+    Engine& e = run.GetEngine();
+    LogCapture logs;
+    e.GetLog().SetSink(logs.Sink());
+    content::RegisterAll(e);
+    auto screen = OffscreenScreen::Create(w, h, e.GetLog());
+    ASSERT_TRUE(screen);
+    screen->Attach(e);
+    e.Store().SetInt("Level", GetParam());
+    ASSERT_TRUE(e.LoadSceneNow("Game"));
+    run.Step(30);
+    ASSERT_TRUE(screen->ReadFrame());
+    EXPECT_TRUE(logs.errors.empty()) << w << "x" << h << ": " << logs.errors.front();
   }
 #endif
 }
