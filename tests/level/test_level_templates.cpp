@@ -32,13 +32,7 @@ std::string Template(std::initializer_list<std::pair<const char*, const char*>> 
 // An object placed from `path` at (x, y), with its own properties (none: an empty element).
 std::string Placed(const char* path, int x, int y,
                    std::initializer_list<std::pair<const char*, const char*>> own = {}) {
-  std::string s = "  <object id=\"9\" template=\"" + std::string(path) + "\" x=\"" +
-                  std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"";
-  if (own.size() == 0) return s + "/>\n";
-  s += ">\n   <properties>\n";
-  for (const auto& [n, v] : own)
-    s += std::string("    <property name=\"") + n + "\" value=\"" + v + "\"/>\n";
-  return s + "   </properties>\n  </object>\n";
+  return test::TemplateObject(9, path, x, y, own);
 }
 
 // The rest of a playable level around the object under test.

@@ -38,6 +38,20 @@ inline std::string Object(float x, float y,
   return s + "   </properties>\n  </object>\n";
 }
 
+/// An object placed from the template at `path` (relative to the level's folder) at (x, y)
+/// pixels, with its own (name, value) properties over the template's, as the editor writes it
+/// (with none: an empty element).
+inline std::string TemplateObject(int id, const std::string& path, int x, int y,
+                                  std::initializer_list<std::pair<const char*, const char*>> own) {
+  std::string s = "  <object id=\"" + std::to_string(id) + "\" template=\"" + path + "\" x=\"" +
+                  std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"";
+  if (own.size() == 0) return s + "/>\n";
+  s += ">\n   <properties>\n";
+  for (const auto& [n, v] : own)
+    s += std::string("    <property name=\"") + n + "\" value=\"" + v + "\"/>\n";
+  return s + "   </properties>\n  </object>\n";
+}
+
 struct LevelFixture {
   TempFolder levels;
   LogCapture logs;

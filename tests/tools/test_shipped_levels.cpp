@@ -9,6 +9,7 @@
 #include "platform/headless.h"
 #include "platform/sdl/offscreen_screen.h"
 #include "platform/text_resources.h"
+#include "support/editor.h"
 #include "support/temp_folder.h"
 #include "tools/level_tool.h"
 
@@ -202,13 +203,7 @@ TEST(ShippedLevels, SurviveARoundTripThroughTheEditor) {
     std::filesystem::copy_file(file, copy, overwrite);
     std::filesystem::copy_file(file.parent_path() / "tiles.png", dir.Path() / "tiles.png",
                                overwrite);
-    for (const auto& [from, to, format] :
-         {std::tuple{copy, json, "json"}, std::tuple{json, back, "tmx"}}) {
-      const std::string command = "QT_QPA_PLATFORM=offscreen '" QUORVIN_TILED "' --export-map " +
-                                  std::string(format) + " '" + from.string() + "' '" + to.string() +
-                                  "' >/dev/null 2>&1";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
+    ASSERT_EQ(test::SaveThroughTheEditor(copy, json, back), "") << "the editor failed";
     EXPECT_EQ(tool::Dump(back).dump(1), tool::Dump(file).dump(1));
   }
 #endif

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/assets.h"
+#include "support/editor.h"
 #include "support/level_fixture.h"
 #include "support/level_guide.h"
 #include "support/temp_folder.h"
@@ -80,13 +81,7 @@ TEST(TiledProject, TheTemplatesAreDrawnAtTheSizesTheDesignersTableGives) {
 std::string Placed(const char* kind, int x, int y,
                    std::initializer_list<std::pair<const char*, const char*>> own = {}) {
   static int id = 0;
-  std::string s = "  <object id=\"" + std::to_string(++id) + "\" template=\"templates/" + kind +
-                  ".tx\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"";
-  if (own.size() == 0) return s + "/>\n";
-  s += ">\n   <properties>\n";
-  for (const auto& [n, v] : own)
-    s += std::string("    <property name=\"") + n + "\" value=\"" + v + "\"/>\n";
-  return s + "   </properties>\n  </object>\n";
+  return test::TemplateObject(++id, std::string("templates/") + kind + ".tx", x, y, own);
 }
 
 // The editor reads a map only with its orientation given.
@@ -148,13 +143,7 @@ TEST(TiledProject, ALevelDrawnFromTheTemplatesSurvivesTheEditor) {
   const auto drawn = WithTemplates(dir, kFromTemplates);
   const auto json = dir.Path() / "Level1.json";
   const auto back = dir.Path() / "Level2.tmx";
-  for (const auto& [from, to, format] :
-       {std::tuple{drawn, json, "json"}, std::tuple{json, back, "tmx"}}) {
-    const std::string command = "QT_QPA_PLATFORM=offscreen '" QUORVIN_TILED "' --export-map " +
-                                std::string(format) + " '" + from.string() + "' '" + to.string() +
-                                "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
+  ASSERT_EQ(test::SaveThroughTheEditor(drawn, json, back), "") << "the editor failed";
   const std::string saved = ReadAll(back);
   EXPECT_NE(saved.find("template=\"templates/zombie.tx\""), std::string::npos)
       << "the editor kept the objects as placed from their templates\n"
